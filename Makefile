@@ -1,0 +1,43 @@
+# The two commands a newcomer needs:
+#   make run    install what is missing, build, start the demo
+#   make test   install what is missing, build, run every test (also under sanitizers)
+
+JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE ?= cmake
+
+.PHONY: all deps build build-sanitize run test test-sanitize format clean
+
+all: build
+
+deps:
+	@./scripts/install-deps
+
+build: deps
+	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) --build build -j $(JOBS)
+
+build-sanitize: deps
+	$(CMAKE) -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON -DTOLVANE_BUILD_TOOLS=OFF
+	$(CMAKE) --build build-sanitize -j $(JOBS)
+
+# The demo reads its two texture images from the working directory.
+run: build
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo "build/tolvane needs an X display with OpenGL; none is set (DISPLAY is empty): run 'xvfb-run -a make run' to start it on a virtual screen."; \
+	else \
+	  cd data && exec ../build/tolvane; \
+	fi
+
+test: build build-sanitize
+	cd build && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-sanitize
+
+test-sanitize:
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS) -LE no-sanitize
+
+format:
+	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+clean:
+	rm -rf build build-sanitize

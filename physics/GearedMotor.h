@@ -1,0 +1,22 @@
+#pragma once
+
+#include "physics/GearedMotorData.h"
+
+namespace physics {
+
+/// Drives a joint axis toward throttle * maximum velocity with at most the
+/// maximum torque. Made by the Simulator; does nothing until initialised.
+class GearedMotor {
+public:
+    void init(const GearedMotorData& data); ///< the description is copied
+    const GearedMotorData& getData() const;
+
+    /// -1 to 1. Wakes the joint's solids.
+    void setThrottle(float throttle);
+    float getThrottle() const;
+
+private:
+    // Filled in by the implementation.
+};
+
+} // namespace physics
