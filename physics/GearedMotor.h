@@ -2,6 +2,8 @@
 
 #include "physics/GearedMotorData.h"
 
+#include <memory>
+
 namespace physics {
 
 /// Drives a joint axis toward throttle * maximum velocity with at most the
@@ -16,7 +18,18 @@ public:
     float getThrottle() const;
 
 private:
-    // Filled in by the implementation.
+    friend class Simulator;
+    friend struct std::default_delete<GearedMotor>;
+
+    GearedMotor() = default;
+    ~GearedMotor() = default;
+    GearedMotor(const GearedMotor&) = delete;
+    GearedMotor& operator=(const GearedMotor&) = delete;
+
+    void apply();
+
+    GearedMotorData data;
+    bool initialised = false;
 };
 
 } // namespace physics

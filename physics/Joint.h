@@ -2,6 +2,11 @@
 
 #include "physics/JointData.h"
 
+#include <memory>
+
+struct dxJoint;
+struct dxWorld;
+
 namespace physics {
 
 /// A joint between two solids, made by the Simulator. It constrains nothing
@@ -23,7 +28,29 @@ public:
     Vec3 getAxisDirection(int axis) const;
 
 private:
-    // Filled in by the implementation.
+    friend class Simulator;
+    friend class GearedMotor;
+    friend class ServoMotor;
+    friend struct std::default_delete<Joint>;
+
+    explicit Joint(dxWorld* world);
+    ~Joint();
+    Joint(const Joint&) = delete;
+    Joint& operator=(const Joint&) = delete;
+
+    bool isWheel() const { return joint != nullptr && data.type == JointType::Wheel; }
+    /// Angle of an axis in radians, same sign as getAngle.
+    double angleRadians(int axis) const;
+    /// Motor of a wheel axis: drive toward velocity (radians per second, same
+    /// sign as getVelocity) with at most maxTorque; 0 lets the axis run free.
+    void setAxisMotor(int axis, double velocity, double maxTorque);
+    void wakeSolids();
+
+    dxWorld* world;
+    dxJoint* joint = nullptr;
+    JointData data;
+    /// Rotation of the first solid at initialisation, row-major 3x3.
+    double initialRotation0[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
 
 } // namespace physics

@@ -5,10 +5,10 @@ namespace physics {
 /// Surface and bulk properties of a shape. Contacts combine the materials of
 /// the two shapes that touch.
 struct Material {
-    float hardness = 0.8f;   ///< contact stiffness, 0 (soft) to 1 (rigid)
-    float friction = 1.0f;   ///< Coulomb friction coefficient, 0 (ice) to 1
+    float hardness = 0.8f;    ///< contact stiffness, 0 (soft) to 1 (rigid)
+    float friction = 1.0f;    ///< Coulomb friction coefficient, 0 (ice) to 1
     float bounciness = 0.15f; ///< restitution, 0 (dead) to 1 (elastic)
-    float density = 0.2f;    ///< mass per unit volume
+    float density = 0.2f;     ///< mass per unit volume
 
     constexpr Material() = default;
     constexpr Material(float h, float f, float b, float d)

@@ -11,7 +11,7 @@ struct MeshShapeData : ShapeData {
     MeshShapeData() : ShapeData(ShapeType::Mesh) {}
     const float* vertices = nullptr; ///< x, y, z per vertex
     int numVertices = 0;
-    const int* triangles = nullptr;  ///< three vertex indices per triangle
+    const int* triangles = nullptr; ///< three vertex indices per triangle
     int numTriangles = 0;
 };
 

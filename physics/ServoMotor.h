@@ -2,6 +2,8 @@
 
 #include "physics/ServoMotorData.h"
 
+#include <memory>
+
 namespace physics {
 
 /// Drives a joint axis to a desired angle (or rate) with at most the maximum
@@ -17,7 +19,19 @@ public:
     float getDesiredAngle() const;
 
 private:
-    // Filled in by the implementation.
+    friend class Simulator;
+    friend struct std::default_delete<ServoMotor>;
+
+    ServoMotor() = default;
+    ~ServoMotor() = default;
+    ServoMotor(const ServoMotor&) = delete;
+    ServoMotor& operator=(const ServoMotor&) = delete;
+
+    /// Sets the axis motor for the coming internal step of stepSize seconds.
+    void update(double stepSize);
+
+    ServoMotorData data;
+    bool initialised = false;
 };
 
 } // namespace physics

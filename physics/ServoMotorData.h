@@ -12,7 +12,7 @@ enum class ServoMode {
 /// A motor that holds one joint axis at an angle or a rate.
 struct ServoMotorData {
     Joint* joint = nullptr;
-    int jointAxisNum = 0;  ///< 0 or 1
+    int jointAxisNum = 0; ///< 0 or 1
     ServoMode mode = ServoMode::DesiredAngle;
     float desiredAngle = 0.0f; ///< degrees
     float desiredVel = 0.0f;   ///< degrees per second

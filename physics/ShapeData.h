@@ -11,9 +11,9 @@ enum class ShapeType { Box, Sphere, Plane, Mesh };
 /// the shape is added, except a mesh's arrays (see MeshShapeData).
 struct ShapeData {
     ShapeType type;
-    Matrix44 offset;                  ///< pose relative to the solid; identity when new
+    Matrix44 offset; ///< pose relative to the solid; identity when new
     Material material = materials::ground;
-    unsigned contactGroup = 0;        ///< 0 to 31; see Simulator::setupContactGroups
+    unsigned contactGroup = 0; ///< 0 to 31; see Simulator::setupContactGroups
 
 protected:
     explicit ShapeData(ShapeType t) : type(t) {}

@@ -2,6 +2,15 @@
 
 #include "physics/Vec3.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct dxWorld;
+struct dxSpace;
+struct dxGeom;
+struct dxJointGroup;
+
 namespace physics {
 
 class Solid;
@@ -59,8 +68,45 @@ public:
     /// Internal steps taken so far.
     long getStepCount() const;
 
+    /// Contact points made in the last internal step.
+    int getContactCount() const;
+    /// Shape pairs whose bounds overlapped in the last internal step and so
+    /// reached the contact test (after static shapes were kept apart).
+    int getShapePairCount() const;
+
 private:
-    // Filled in by the implementation.
+    struct ContactBuffer;
+
+    void stepOnce();
+    void collidePair(dxGeom* a, dxGeom* b);
+    static void nearCallback(void* data, dxGeom* a, dxGeom* b);
+
+    dxWorld* world = nullptr;
+    /// Shapes of static solids; never collided with each other.
+    dxSpace* staticSpace = nullptr;
+    /// Shapes of dynamic solids.
+    dxSpace* dynamicSpace = nullptr;
+    dxJointGroup* contactGroup = nullptr;
+    std::unique_ptr<ContactBuffer> contacts;
+
+    Vec3 gravity;
+    double stepSize = 0.01;
+    unsigned maxContacts = 10;
+    int solverAccuracy = 4;
+    bool staticSleepingContacts = true;
+    /// Bit b of row a: groups a and b make contacts.
+    std::uint32_t contactGroupMask[32];
+
+    double pendingTime = 0.0;
+    double simulatedTime = 0.0;
+    long stepCount = 0;
+    int contactCount = 0;
+    int shapePairCount = 0;
+
+    std::vector<std::unique_ptr<Solid>> solids;
+    std::vector<std::unique_ptr<Joint>> joints;
+    std::vector<std::unique_ptr<GearedMotor>> gearedMotors;
+    std::vector<std::unique_ptr<ServoMotor>> servoMotors;
 };
 
 /// The one factory the program names: a new simulator with the engine's

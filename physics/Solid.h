@@ -3,9 +3,17 @@
 #include "physics/Matrix44.h"
 #include "physics/Vec3.h"
 
+#include <memory>
+#include <vector>
+
+struct dxBody;
+struct dxWorld;
+struct dxSpace;
+
 namespace physics {
 
 struct ShapeData;
+struct ShapeRecord;
 
 /// One rigid body and its collision shapes. New solids are dynamic, at the
 /// identity transform, without shapes. Made and owned by the Simulator.
@@ -36,7 +44,32 @@ public:
     Vec3 getAngularVel() const;         ///< degrees per second, world axes
 
 private:
-    // Filled in by the implementation.
+    friend class Simulator;
+    friend class Joint;
+    friend struct std::default_delete<Solid>;
+
+    Solid(dxWorld* world, dxSpace* staticSpace, dxSpace* dynamicSpace);
+    ~Solid();
+    Solid(const Solid&) = delete;
+    Solid& operator=(const Solid&) = delete;
+
+    void applySleepiness();
+    void updateMass();
+    void attachGeoms();
+    void placeStaticGeoms();
+
+    dxWorld* world;
+    dxSpace* staticSpace;
+    dxSpace* dynamicSpace;
+    /// Null while the solid is static.
+    dxBody* body = nullptr;
+    float sleepiness;
+    /// Pose of a static solid; a dynamic one reads its body.
+    Matrix44 staticTransform;
+    /// Centre of mass in solid coordinates: where the engine's body sits.
+    double centreOfMass[3] = {0.0, 0.0, 0.0};
+    double mass = 0.0;
+    std::vector<std::unique_ptr<ShapeRecord>> shapes;
 };
 
 } // namespace physics

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "physics/Material.h"
+#include "physics/Matrix44.h"
+#include "physics/ShapeData.h"
+
+#include <ode/ode.h>
+
+namespace physics {
+
+class Solid;
+
+/// One shape as a solid holds it: the engine's geometry with what the
+/// contacts need. Each geometry's user data points to its record.
+struct ShapeRecord {
+    Solid* solid = nullptr;
+    ShapeType type = ShapeType::Box;
+    Matrix44 offset;
+    Material material;
+    unsigned contactGroup = 0;
+    /// Box: full side lengths; sphere: the radius first.
+    double size[3] = {0.0, 0.0, 0.0};
+    /// Plane: a, b, c, d in solid coordinates.
+    double plane[4] = {0.0, 1.0, 0.0, 0.0};
+    dGeomID geom = nullptr;
+    dTriMeshDataID meshData = nullptr;
+};
+
+} // namespace physics

@@ -1,0 +1,307 @@
+#include "physics/Simulator.h"
+
+#include "physics/GearedMotor.h"
+#include "physics/Joint.h"
+#include "physics/MaterialMixing.h"
+#include "physics/ServoMotor.h"
+#include "physics/ShapeRecord.h"
+#include "physics/Solid.h"
+
+#include <ode/ode.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace physics {
+
+namespace {
+
+// ODE is initialised while at least one simulator exists.
+int liveSimulators = 0;
+
+// An interval within this share of a step counts as a whole step, so that
+// float intervals that add up to n steps give n steps, not n - 1.
+constexpr double kStepTolerance = 1e-6;
+
+// Iterations of ODE's iterative solver for accuracy levels 0 to 3; level 4
+// uses the direct solver (dWorldStep). With the iterative solver at 20
+// iterations the car, whose hubs weigh about 1/170 of its wheels, yawed
+// and rolled over driving straight; with the direct one it stayed upright.
+constexpr int kQuickStepIterations[4] = {5, 10, 20, 40};
+constexpr int kMostAccurate = 4;
+
+// Contacts closing slower than this (units per second) do not bounce, so
+// resting bodies settle instead of jittering.
+constexpr double kBounceThreshold = 0.2;
+// Depth that contacts may keep without being pushed apart; it keeps
+// resting contacts alive from step to step.
+constexpr double kContactSurfaceLayer = 0.001;
+
+} // namespace
+
+struct Simulator::ContactBuffer {
+    std::vector<dContact> points;
+};
+
+Simulator::Simulator() : contacts(std::make_unique<ContactBuffer>())
+{
+    if (liveSimulators++ == 0) {
+        dInitODE2(0);
+    }
+    dAllocateODEDataForThread(dAllocateMaskAll);
+    world = dWorldCreate();
+    staticSpace = dSimpleSpaceCreate(nullptr);
+    dynamicSpace = dHashSpaceCreate(nullptr);
+    contactGroup = dJointGroupCreate(0);
+    dWorldSetContactSurfaceLayer(world, kContactSurfaceLayer);
+    dWorldSetAutoDisableFlag(world, 0);
+    contacts->points.resize(maxContacts);
+    std::fill(std::begin(contactGroupMask), std::end(contactGroupMask), ~std::uint32_t{0});
+    setGravity(gravity);
+}
+
+Simulator::~Simulator()
+{
+    // Motors refer to joints, joints to solids; release users first.
+    while (!servoMotors.empty()) {
+        servoMotors.pop_back();
+    }
+    while (!gearedMotors.empty()) {
+        gearedMotors.pop_back();
+    }
+    while (!joints.empty()) {
+        joints.pop_back();
+    }
+    while (!solids.empty()) {
+        solids.pop_back();
+    }
+    dJointGroupDestroy(contactGroup);
+    dSpaceDestroy(dynamicSpace);
+    dSpaceDestroy(staticSpace);
+    dWorldDestroy(world);
+    if (--liveSimulators == 0) {
+        dCloseODE();
+    }
+}
+
+void Simulator::setGravity(const Vec3& g)
+{
+    gravity = g;
+    dWorldSetGravity(world, g.x, g.y, g.z);
+}
+
+Vec3 Simulator::getGravity() const
+{
+    return gravity;
+}
+
+void Simulator::setStepSize(float seconds)
+{
+    assert(seconds > 0.0f);
+    stepSize = seconds;
+}
+
+float Simulator::getStepSize() const
+{
+    return static_cast<float>(stepSize);
+}
+
+void Simulator::setMaxContacts(unsigned count)
+{
+    assert(count > 0);
+    maxContacts = std::max(1u, count);
+    contacts->points.resize(maxContacts);
+}
+
+unsigned Simulator::getMaxContacts() const
+{
+    return maxContacts;
+}
+
+void Simulator::setSolverAccuracy(int level)
+{
+    assert(level >= 0 && level <= kMostAccurate);
+    solverAccuracy = std::min(kMostAccurate, std::max(0, level));
+    if (solverAccuracy < kMostAccurate) {
+        dWorldSetQuickStepNumIterations(world, kQuickStepIterations[solverAccuracy]);
+    }
+}
+
+int Simulator::getSolverAccuracy() const
+{
+    return solverAccuracy;
+}
+
+void Simulator::setStaticSleepingContactsEnabled(bool enabled)
+{
+    staticSleepingContacts = enabled;
+}
+
+bool Simulator::areStaticSleepingContactsEnabled() const
+{
+    return staticSleepingContacts;
+}
+
+void Simulator::setupContactGroups(unsigned a, unsigned b, bool makeContacts)
+{
+    assert(a < 32 && b < 32);
+    if (makeContacts) {
+        contactGroupMask[a] |= std::uint32_t{1} << b;
+        contactGroupMask[b] |= std::uint32_t{1} << a;
+    } else {
+        contactGroupMask[a] &= ~(std::uint32_t{1} << b);
+        contactGroupMask[b] &= ~(std::uint32_t{1} << a);
+    }
+}
+
+bool Simulator::areContactsEnabled(unsigned a, unsigned b) const
+{
+    assert(a < 32 && b < 32);
+    return (contactGroupMask[a] >> b & 1u) != 0;
+}
+
+Solid* Simulator::createSolid()
+{
+    solids.push_back(std::unique_ptr<Solid>(new Solid(world, staticSpace, dynamicSpace)));
+    return solids.back().get();
+}
+
+Joint* Simulator::createJoint()
+{
+    joints.push_back(std::unique_ptr<Joint>(new Joint(world)));
+    return joints.back().get();
+}
+
+GearedMotor* Simulator::createGearedMotor()
+{
+    gearedMotors.push_back(std::unique_ptr<GearedMotor>(new GearedMotor()));
+    return gearedMotors.back().get();
+}
+
+ServoMotor* Simulator::createServoMotor()
+{
+    servoMotors.push_back(std::unique_ptr<ServoMotor>(new ServoMotor()));
+    return servoMotors.back().get();
+}
+
+bool Simulator::simulate(float elapsedSeconds)
+{
+    if (!(elapsedSeconds > 0.0f)) {
+        return false;
+    }
+    pendingTime += elapsedSeconds;
+    bool stepped = false;
+    while (pendingTime >= stepSize * (1.0 - kStepTolerance)) {
+        stepOnce();
+        // What a tolerated shortfall borrowed is paid back by the next call.
+        pendingTime -= stepSize;
+        simulatedTime += stepSize;
+        ++stepCount;
+        stepped = true;
+    }
+    return stepped;
+}
+
+double Simulator::getSimulatedTime() const
+{
+    return simulatedTime;
+}
+
+long Simulator::getStepCount() const
+{
+    return stepCount;
+}
+
+int Simulator::getContactCount() const
+{
+    return contactCount;
+}
+
+int Simulator::getShapePairCount() const
+{
+    return shapePairCount;
+}
+
+void Simulator::stepOnce()
+{
+    for (auto& servo : servoMotors) {
+        servo->update(stepSize);
+    }
+
+    contactCount = 0;
+    shapePairCount = 0;
+    // Static shapes only meet dynamic ones; dynamic ones meet each other.
+    dSpaceCollide(dynamicSpace, this, &Simulator::nearCallback);
+    dSpaceCollide2(reinterpret_cast<dGeomID>(staticSpace), reinterpret_cast<dGeomID>(dynamicSpace),
+                   this, &Simulator::nearCallback);
+
+    if (solverAccuracy >= kMostAccurate) {
+        dWorldStep(world, stepSize);
+    } else {
+        dWorldQuickStep(world, stepSize);
+    }
+    dJointGroupEmpty(contactGroup);
+}
+
+void Simulator::nearCallback(void* data, dxGeom* a, dxGeom* b)
+{
+    static_cast<Simulator*>(data)->collidePair(a, b);
+}
+
+void Simulator::collidePair(dxGeom* a, dxGeom* b)
+{
+    ++shapePairCount;
+    const auto* shapeA = static_cast<const ShapeRecord*>(dGeomGetData(a));
+    const auto* shapeB = static_cast<const ShapeRecord*>(dGeomGetData(b));
+    if (!areContactsEnabled(shapeA->contactGroup, shapeB->contactGroup)) {
+        return;
+    }
+    dBodyID bodyA = dGeomGetBody(a);
+    dBodyID bodyB = dGeomGetBody(b);
+    if (bodyA != nullptr && bodyB != nullptr &&
+        dAreConnectedExcluding(bodyA, bodyB, dJointTypeContact)) {
+        return;
+    }
+    const bool awakeA = bodyA != nullptr && dBodyIsEnabled(bodyA);
+    const bool awakeB = bodyB != nullptr && dBodyIsEnabled(bodyB);
+    if (!awakeA && !awakeB) {
+        // Two sleepers would not move; a sleeper on static ground may be
+        // woken by its island, and then it should still stand on the ground.
+        const bool staticWithSleeper = bodyA == nullptr || bodyB == nullptr;
+        if (!staticWithSleeper || !staticSleepingContacts) {
+            return;
+        }
+    }
+
+    dContact* points = contacts->points.data();
+    const int count =
+        dCollide(a, b, static_cast<int>(maxContacts), &points[0].geom, sizeof(dContact));
+    if (count <= 0) {
+        return;
+    }
+    const ContactSurface surface = mixMaterials(shapeA->material, shapeB->material);
+    for (int i = 0; i < count; ++i) {
+        dContact& contact = points[i];
+        // Approx1 makes mu a coefficient of the normal force, not a force.
+        contact.surface.mode = dContactApprox1 | dContactSoftERP | dContactSoftCFM;
+        contact.surface.mu = surface.friction;
+        contact.surface.soft_erp = surface.erp;
+        contact.surface.soft_cfm = surface.cfm;
+        if (surface.bounciness > 0.0) {
+            contact.surface.mode |= dContactBounce;
+            contact.surface.bounce = surface.bounciness;
+            contact.surface.bounce_vel = kBounceThreshold;
+        }
+        dJointID joint = dJointCreateContact(world, contactGroup, &contact);
+        dJointAttach(joint, bodyA, bodyB);
+    }
+    contactCount += count;
+}
+
+Simulator* createSimulator()
+{
+    return new Simulator();
+}
+
+} // namespace physics
