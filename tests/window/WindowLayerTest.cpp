@@ -1,0 +1,265 @@
+// The window layer on a private X server, in this process: the render area's
+// size, what it draws, which keys reach the scene graph and how the main loop
+// runs sensors and ends.
+
+#include "tests/window/XSession.h"
+#include "tests/window/XvfbServer.h"
+#include "window/RenderArea.h"
+#include "window/WindowSystem.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/events/SoKeyboardEvent.h>
+#include <Inventor/events/SoMouseButtonEvent.h>
+#include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoEventCallback.h>
+#include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/sensors/SoOneShotSensor.h>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr const char* probeTitle = "Window layer probe";
+constexpr std::chrono::seconds windowTimeout{10};
+
+/// The toolkit starts once per process, and the X server must outlive it (Qt
+/// ends the process when its display goes away): both stay until the process
+/// ends, the server then ending with it.
+struct Toolkit {
+    XvfbServer* server = nullptr;
+    QWidget* window = nullptr;
+};
+
+Toolkit& toolkit()
+{
+    static Toolkit shared = [] {
+        Toolkit t;
+        t.server = new XvfbServer;
+        if (t.server->isRunning()) {
+            setenv("DISPLAY", t.server->displayName().c_str(), 1);
+            t.window = WindowSystem::init("window-layer-test", "TolvaneTest");
+        }
+        return t;
+    }();
+    return shared;
+}
+
+void processEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+/// Runs the event loop for a while, so that pending redraws and sensors run.
+void processEventsFor(std::chrono::milliseconds duration)
+{
+    auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+        processEvents();
+    }
+}
+
+/// One scene-graph event as the probe's callback saw it.
+struct SeenEvent {
+    int key; ///< SoKeyboardEvent::Key, or -1 for a mouse button
+    bool down;
+    bool operator==(const SeenEvent& o) const { return key == o.key && down == o.down; }
+};
+
+void recordKey(void* data, SoEventCallback* node)
+{
+    auto* seen = static_cast<std::vector<SeenEvent>*>(data);
+    const auto* event = static_cast<const SoKeyboardEvent*>(node->getEvent());
+    seen->push_back({event->getKey(), event->getState() == SoButtonEvent::DOWN});
+}
+
+void recordButton(void* data, SoEventCallback* node)
+{
+    auto* seen = static_cast<std::vector<SeenEvent>*>(data);
+    const auto* event = static_cast<const SoMouseButtonEvent*>(node->getEvent());
+    seen->push_back({-1, event->getState() == SoButtonEvent::DOWN});
+}
+
+/// A render area in the main window on a scene of one cube in front of the
+/// scene's own camera, lit by one light of the scene, and an event node that
+/// records keys and mouse buttons.
+class WindowLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(toolkit().server->isRunning()) << "Xvfb did not start";
+        ASSERT_NE(toolkit().window, nullptr)
+            << "no main window on " << toolkit().server->displayName();
+        window = toolkit().window;
+        session = std::make_unique<XSession>(toolkit().server->displayName());
+        ASSERT_TRUE(session->isOpen());
+
+        root = new SoSeparator;
+        root->ref();
+        auto* events = new SoEventCallback;
+        events->addEventCallback(SoKeyboardEvent::getClassTypeId(), recordKey, &seen);
+        events->addEventCallback(SoMouseButtonEvent::getClassTypeId(), recordButton, &seen);
+        root->addChild(events);
+        auto* camera = new SoPerspectiveCamera;
+        camera->position.setValue(0.0f, 0.0f, 5.0f);
+        root->addChild(camera);
+        light = new SoDirectionalLight;
+        light->direction.setValue(0.0f, 0.0f, -1.0f);
+        root->addChild(light);
+        material = new SoMaterial;
+        material->diffuseColor.setValue(1.0f, 0.0f, 0.0f);
+        root->addChild(material);
+        root->addChild(new SoCube);
+
+        area = std::make_unique<RenderArea>(window, nullptr, true, true, true);
+        area->setSceneGraph(root);
+        area->setTitle(probeTitle);
+        area->show();
+        WindowSystem::show(window);
+        id = session->findWindow(probeTitle, windowTimeout, processEvents);
+        ASSERT_NE(id, 0u) << "no window titled '" << probeTitle << "'";
+        processEventsFor(std::chrono::milliseconds(200));
+    }
+
+    void TearDown() override
+    {
+        area.reset();
+        if (root != nullptr) {
+            root->unref();
+        }
+    }
+
+    /// The colour at the centre of the window, after the pending redraws.
+    QRgb centre()
+    {
+        processEventsFor(std::chrono::milliseconds(200));
+        QImage shot = session->screenshot(id);
+        if (shot.isNull()) {
+            ADD_FAILURE() << "no screenshot";
+            return 0;
+        }
+        return shot.pixel(shot.width() / 2, shot.height() / 2);
+    }
+
+    QWidget* window = nullptr;
+    std::unique_ptr<XSession> session;
+    std::unique_ptr<RenderArea> area;
+    SoSeparator* root = nullptr;
+    SoDirectionalLight* light = nullptr;
+    SoMaterial* material = nullptr;
+    std::vector<SeenEvent> seen;
+    XSession::WindowId id = 0;
+};
+
+TEST_F(WindowLayer, RenderAreaFillsTheMainWindowAtTheDefaultSize)
+{
+    XSession::Geometry g = session->geometry(id);
+    EXPECT_TRUE(g.viewable);
+    EXPECT_GE(g.width, 1024);
+    EXPECT_GE(g.height, 768);
+    EXPECT_EQ(area->getWidget()->width(), window->width());
+    EXPECT_EQ(area->getWidget()->height(), window->height());
+}
+
+TEST_F(WindowLayer, DrawsThroughTheScenesCameraAndLightsAndRedrawsOnChange)
+{
+    QRgb lit = centre();
+    EXPECT_GT(qRed(lit), 200) << "the cube should fill the centre, lit red";
+    EXPECT_LT(qGreen(lit), 40);
+    EXPECT_LT(qBlue(lit), 40);
+    QImage shot = session->screenshot(id);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(qRed(shot.pixel(2, 2)) + qGreen(shot.pixel(2, 2)) + qBlue(shot.pixel(2, 2)), 0)
+        << "the background should stay black";
+
+    material->diffuseColor.setValue(0.0f, 1.0f, 0.0f);
+    QRgb green = centre();
+    EXPECT_LT(qRed(green), 40) << "a changed scene should be drawn again";
+    EXPECT_GT(qGreen(green), 200);
+
+    // With the scene's only light off the cube is lit by the ambient term
+    // alone: the area adds no headlight of its own.
+    light->on = FALSE;
+    QRgb dark = centre();
+    EXPECT_LT(qGreen(dark), 80);
+}
+
+TEST_F(WindowLayer, KeysAndMouseButtonsReachTheSceneGraph)
+{
+    ASSERT_TRUE(session->hasXTest());
+    session->focus(id);
+    processEventsFor(std::chrono::milliseconds(100));
+
+    // Tab must not be taken by the toolkit for focus changes, nor escape
+    // and the arrows for anything else.
+    const XSession::KeySymbol keys[] = {XK_Tab, XK_Escape, XK_Up, XK_Down, XK_Left, XK_Right};
+    for (XSession::KeySymbol key : keys) {
+        session->tapKey(key);
+    }
+    // A second Tab after the first: a focus change would have moved the
+    // keyboard away from the area by now.
+    session->holdKey(XK_Tab, std::chrono::milliseconds(50), processEvents);
+    session->clickButton(1);
+
+    std::vector<SeenEvent> expected;
+    for (int key : {SoKeyboardEvent::TAB, SoKeyboardEvent::ESCAPE, SoKeyboardEvent::UP_ARROW,
+                    SoKeyboardEvent::DOWN_ARROW, SoKeyboardEvent::LEFT_ARROW,
+                    SoKeyboardEvent::RIGHT_ARROW, SoKeyboardEvent::TAB}) {
+        expected.push_back({key, true});
+        expected.push_back({key, false});
+    }
+    expected.push_back({-1, true});
+    expected.push_back({-1, false});
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (seen.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+        processEvents();
+    }
+    processEventsFor(std::chrono::milliseconds(50));
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("event " + std::to_string(i));
+        EXPECT_EQ(seen[i].key, expected[i].key);
+        EXPECT_EQ(seen[i].down, expected[i].down);
+    }
+}
+
+int sensorFirings = 0;
+
+void countAndReschedule(void*, SoSensor* sensor)
+{
+    ++sensorFirings;
+    sensor->schedule();
+}
+
+// Last in this file: it closes the main window.
+TEST_F(WindowLayer, MainLoopRunsIdleSensorsAndReturnsWhenTheWindowIsClosed)
+{
+    SoOneShotSensor sensor(countAndReschedule, nullptr);
+    sensor.schedule();
+    sensorFirings = 0;
+    XSession* closer = session.get();
+    XSession::WindowId target = id;
+    QTimer::singleShot(300, [closer, target] { closer->requestClose(target); });
+
+    auto started = std::chrono::steady_clock::now();
+    WindowSystem::mainLoop();
+    auto ran = std::chrono::steady_clock::now() - started;
+    sensor.unschedule();
+
+    EXPECT_GE(ran, std::chrono::milliseconds(300));
+    // Idle firings run back to back: many thousands in 0.3 s.
+    EXPECT_GT(sensorFirings, 100);
+    EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace

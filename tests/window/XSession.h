@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QImage>
+#include <chrono>
+#include <functional>
+#include <string>
+
+struct _XDisplay;
+
+/// A client connection to an X display that drives windows the way a user
+/// and a window manager would: it finds windows by title, reads their
+/// geometry, types real keys through the XTest extension, asks a window to
+/// close and takes screenshots.
+class XSession {
+public:
+    using WindowId = unsigned long;  ///< an X window id; 0 is none
+    using KeySymbol = unsigned long; ///< an X keysym, e.g. XK_Escape
+
+    struct Geometry {
+        int x = 0; ///< position on the screen, pixels
+        int y = 0;
+        int width = 0; ///< inside size, pixels
+        int height = 0;
+        bool viewable = false; ///< mapped, and all its ancestors too
+    };
+
+    explicit XSession(const std::string& displayName);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    bool isOpen() const { return display != nullptr; }
+    /// Whether the server offers the XTest extension that key presses need.
+    bool hasXTest() const { return xtest; }
+
+    /// Polls until a viewable window with exactly this title exists, or the
+    /// timeout has passed (then 0). idle runs between polls; a test that owns
+    /// the window in its own process passes its event processing here.
+    WindowId findWindow(const std::string& title, std::chrono::milliseconds timeout,
+                        const std::function<void()>& idle = {});
+    Geometry geometry(WindowId window);
+    std::string title(WindowId window);
+
+    /// Raises the window, moves the pointer into it and gives it the input
+    /// focus, so that the keys that follow reach it.
+    void focus(WindowId window);
+    void pressKey(KeySymbol key);
+    void releaseKey(KeySymbol key);
+    /// Press and release at once.
+    void tapKey(KeySymbol key);
+    /// Press, keep held for the duration, release; idle runs while held.
+    void holdKey(KeySymbol key, std::chrono::milliseconds duration,
+                 const std::function<void()>& idle = {});
+    /// Press and release of a mouse button (1 left, 2 middle, 3 right) where
+    /// the pointer is.
+    void clickButton(unsigned button);
+
+    /// What a window manager's close button sends: a WM_DELETE_WINDOW
+    /// client message.
+    void requestClose(WindowId window);
+
+    /// The window's current contents; a null image if it cannot be read
+    /// (not viewable, gone).
+    QImage screenshot(WindowId window);
+
+private:
+    void sendKey(KeySymbol key, bool press);
+
+    _XDisplay* display = nullptr;
+    bool xtest = false;
+};

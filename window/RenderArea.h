@@ -1,0 +1,29 @@
+#pragma once
+
+class QWidget;
+class SoNode;
+class SoQtRenderArea;
+
+/// A GL drawing area that shows one scene graph through the scene's own
+/// cameras and lights (it adds no camera or headlight), redraws whenever the
+/// scene changes and hands mouse and keyboard events to the scene graph.
+class RenderArea {
+public:
+    /// embed: draw inside parent rather than in a window of its own.
+    /// mouseInput, keyboardInput: deliver those events to the scene graph.
+    RenderArea(QWidget* parent, const char* name, bool embed, bool mouseInput, bool keyboardInput);
+    ~RenderArea();
+    RenderArea(const RenderArea&) = delete;
+    RenderArea& operator=(const RenderArea&) = delete;
+
+    void setSceneGraph(SoNode* root);
+    /// Title of the window the area is shown in.
+    void setTitle(const char* title);
+    void show();
+
+    /// The GL widget the area draws into.
+    QWidget* getWidget() const;
+
+private:
+    SoQtRenderArea* area;
+};
