@@ -1,0 +1,150 @@
+#include "app/World.h"
+
+#include "physics/Simulator.h"
+
+#include <Inventor/events/SoKeyboardEvent.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoEnvironment.h>
+#include <Inventor/nodes/SoEventCallback.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/sensors/SoOneShotSensor.h>
+
+#include <cstdlib>
+
+namespace {
+
+/// The watched keys, in the order of World::KeyEntry.
+constexpr std::array<SoKeyboardEvent::Key, World::KeyCount> watchedKeys = {
+    SoKeyboardEvent::UP_ARROW,    SoKeyboardEvent::DOWN_ARROW, SoKeyboardEvent::LEFT_ARROW,
+    SoKeyboardEvent::RIGHT_ARROW, SoKeyboardEvent::RETURN,     SoKeyboardEvent::TAB,
+    SoKeyboardEvent::ESCAPE,      SoKeyboardEvent::SPACE,      SoKeyboardEvent::A,
+    SoKeyboardEvent::N,
+};
+
+/// Contact group of the cars' camera-mount boxes, which touch nothing.
+constexpr unsigned cameraMountGroup = 5;
+
+} // namespace
+
+World::World()
+    : simulator(nullptr), root(nullptr), environment(nullptr), light(nullptr), camera(nullptr),
+      cameraHeight(0.0f), keyCallback(nullptr), followedCar(nullptr), activeCar(nullptr),
+      stepSensor(nullptr), lastTimeTick(SbTime::zero()), keys()
+{
+}
+
+void World::initScene()
+{
+    simulator = physics::createSimulator();
+    simulator->setGravity({0.0f, -9.81f, 0.0f});
+    simulator->setStepSize(0.02f);
+    simulator->setMaxContacts(125);
+    simulator->setSolverAccuracy(4);
+    simulator->setStaticSleepingContactsEnabled(true);
+    simulator->setupContactGroups(0, cameraMountGroup, false);
+
+    root = new SoSeparator;
+    root->ref();
+
+    camera = new SoPerspectiveCamera;
+    camera->nearDistance = 4.0f;
+    camera->farDistance = 4096.0f;
+    camera->heightAngle = 0.785398f;
+    cameraHeight = 6.0f;
+    root->addChild(camera);
+
+    environment = new SoEnvironment;
+    environment->ambientIntensity = 0.5f;
+    root->addChild(environment);
+
+    light = new SoDirectionalLight;
+    light->direction.setValue(0.35f, -1.0f, 0.25f);
+    light->intensity = 1.0f;
+    root->addChild(light);
+
+    lastTimeTick = SbTime::zero();
+    stepSensor = new SoOneShotSensor(stepSensorCallback, this);
+    stepSensor->schedule();
+
+    for (int i = 0; i < KeyCount; ++i) {
+        keys[i].key = watchedKeys[i];
+    }
+
+    // First child, so that key events reach it before anything else.
+    keyCallback = new SoEventCallback;
+    keyCallback->addEventCallback(SoKeyboardEvent::getClassTypeId(), keyEventCallback, this);
+    root->insertChild(keyCallback, 0);
+
+    followedCar = nullptr;
+    activeCar = nullptr;
+}
+
+void World::stepSensorCallback(void* data, SoSensor* sensor)
+{
+    static_cast<World*>(data)->step(sensor);
+}
+
+void World::step(SoSensor* sensor)
+{
+    SbTime now = SbTime::getTimeOfDay();
+    if (lastTimeTick == SbTime::zero()) {
+        lastTimeTick = now;
+        sensor->schedule();
+        return;
+    }
+    SbTime dt = now - lastTimeTick;
+    lastTimeTick = now;
+    advance(static_cast<float>(dt.getValue()));
+    sensor->schedule();
+}
+
+void World::advance(float dt)
+{
+    applyControls();
+    simulator->simulate(dt);
+    updateCars();
+    followCamera();
+}
+
+void World::keyEventCallback(void* data, SoEventCallback* node)
+{
+    static_cast<World*>(data)->handleKeyEvent(node);
+}
+
+void World::handleKeyEvent(SoEventCallback* node)
+{
+    const SoEvent* event = node->getEvent();
+    for (KeyState& entry : keys) {
+        auto key = static_cast<SoKeyboardEvent::Key>(entry.key);
+        if (SoKeyboardEvent::isKeyPressEvent(event, key)) {
+            entry.held = true;
+        }
+        if (SoKeyboardEvent::isKeyReleaseEvent(event, key)) {
+            entry.held = false;
+        }
+    }
+    node->setHandled();
+}
+
+void World::applyControls()
+{
+    if (keys[KeyEscape].held) {
+        std::exit(0);
+    }
+}
+
+void World::addCar(Car* car)
+{
+    cars.push_back(car);
+}
+
+void World::updateCars()
+{
+    // Each car will copy its bodies' poses into their scene transforms.
+}
+
+void World::followCamera()
+{
+    // The camera will move to the followed car's camera mount and look at its target.
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/KeyState.h"
+
+#include <Inventor/SbTime.h>
+
+#include <array>
+#include <vector>
+
+class Car;
+class SoDirectionalLight;
+class SoEnvironment;
+class SoEventCallback;
+class SoOneShotSensor;
+class SoPerspectiveCamera;
+class SoSensor;
+class SoSeparator;
+
+namespace physics {
+class Simulator;
+} // namespace physics
+
+/// The simulation context: the physics simulator, the scene root with its
+/// camera, lights and keyboard node, the held keys, the cars and the step
+/// that a one-shot sensor runs whenever the event loop is idle. There is one,
+/// made at start-up and never destroyed. Start-up and the car builder read
+/// and write its fields directly.
+class World {
+public:
+    /// Entries of the key table.
+    enum KeyEntry {
+        KeyUp,
+        KeyDown,
+        KeyLeft,
+        KeyRight,
+        KeyReturn,
+        KeyTab,
+        KeyEscape,
+        KeySpace,
+        KeyA,
+        KeyN,
+        KeyCount
+    };
+
+    World();
+
+    /// Creates and configures the simulator, builds the scene root with the
+    /// keyboard node, camera, environment and light, fills the key table and
+    /// schedules the step. Called once, right after construction.
+    void initScene();
+
+    /// One firing of the step sensor: the first only starts the clock, every
+    /// later one advances the world by the wall-clock time since the last.
+    void step(SoSensor* sensor);
+    /// Controls, physics, pictures and camera for an interval of dt seconds.
+    void advance(float dt);
+
+    /// Records the held keys from the node's keyboard event and marks the
+    /// event handled.
+    void handleKeyEvent(SoEventCallback* node);
+
+    /// Issues the commands of the held keys; escape ends the process.
+    void applyControls();
+
+    /// Appends a car; the list order is the order of car switching.
+    void addCar(Car* car);
+    void updateCars();
+    void followCamera();
+
+    static void stepSensorCallback(void* data, SoSensor* sensor);
+    static void keyEventCallback(void* data, SoEventCallback* node);
+
+    physics::Simulator* simulator;
+    SoSeparator* root;
+    SoEnvironment* environment;
+    SoDirectionalLight* light;
+    SoPerspectiveCamera* camera;
+    /// Height of the first camera above the highest terrain point, and of
+    /// each car's camera mount above the car in wheel radii.
+    float cameraHeight;
+    SoEventCallback* keyCallback;
+    Car* followedCar; ///< the car the camera follows
+    Car* activeCar;   ///< the car the keys drive
+    SoOneShotSensor* stepSensor;
+    /// Wall-clock time of the previous step; zero until the first firing.
+    SbTime lastTimeTick;
+    std::vector<Car*> cars;
+    std::array<KeyState, KeyCount> keys;
+};
