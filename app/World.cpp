@@ -1,5 +1,6 @@
 #include "app/World.h"
 
+#include "objects/Car.h"
 #include "physics/Simulator.h"
 
 #include <Inventor/events/SoKeyboardEvent.h>
@@ -21,6 +22,10 @@ constexpr std::array<SoKeyboardEvent::Key, World::KeyCount> watchedKeys = {
     SoKeyboardEvent::ESCAPE,      SoKeyboardEvent::SPACE,      SoKeyboardEvent::A,
     SoKeyboardEvent::N,
 };
+
+/// Set while TAB is seen held at a step; the switch happens at the first
+/// step that sees it released. One for the whole program.
+bool tabLatch = false;
 
 /// Contact group of the cars' camera-mount boxes, which touch nothing.
 constexpr unsigned cameraMountGroup = 5;
@@ -132,6 +137,60 @@ void World::applyControls()
     if (keys[KeyEscape].held) {
         std::exit(0);
     }
+
+    // TAB switches on its release, once however long it was held.
+    if (keys[KeyTab].held) {
+        tabLatch = true;
+    } else if (tabLatch) {
+        tabLatch = false;
+        switchCar();
+    }
+
+    if (activeCar == nullptr) {
+        return;
+    }
+    const bool up = keys[KeyUp].held;
+    const bool down = keys[KeyDown].held;
+    const bool left = keys[KeyLeft].held;
+    const bool right = keys[KeyRight].held;
+    if (left) {
+        activeCar->steerLeft();
+    }
+    if (right) {
+        activeCar->steerRight();
+    }
+    if (up) {
+        activeCar->driveForward();
+    }
+    if (down) {
+        activeCar->driveBackward();
+    }
+    if (!up && !down) {
+        activeCar->releaseThrottle();
+    }
+    if (!left && !right) {
+        activeCar->straightenSteering();
+    }
+}
+
+// The camera and the keys move to the car after the followed one, from the
+// last back to the first. A followed car that is not in the list stays.
+void World::switchCar()
+{
+    if (cars.empty()) {
+        return;
+    }
+    if (cars.back() == followedCar) {
+        followedCar = cars.front();
+    } else {
+        for (size_t i = 0; i + 1 < cars.size(); ++i) {
+            if (cars[i] == followedCar) {
+                followedCar = cars[i + 1];
+                break;
+            }
+        }
+    }
+    activeCar = followedCar;
 }
 
 void World::addCar(Car* car)
@@ -141,10 +200,16 @@ void World::addCar(Car* car)
 
 void World::updateCars()
 {
-    // Each car will copy its bodies' poses into their scene transforms.
+    for (Car* car : cars) {
+        car->update();
+    }
 }
 
 void World::followCamera()
 {
-    // The camera will move to the followed car's camera mount and look at its target.
+    if (followedCar == nullptr) {
+        return;
+    }
+    camera->position.setValue(followedCar->getCameraPosition());
+    camera->pointAt(followedCar->getCameraTarget());
 }

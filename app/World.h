@@ -86,4 +86,7 @@ public:
     SbTime lastTimeTick;
     std::vector<Car*> cars;
     std::array<KeyState, KeyCount> keys;
+
+private:
+    void switchCar();
 };

@@ -2,6 +2,7 @@
 // opens the window on the World's scene and runs the event loop; the World's
 // step sensor does everything else.
 
+#include "app/Scene.h"
 #include "app/World.h"
 #include "window/RenderArea.h"
 #include "window/WindowSystem.h"
@@ -31,13 +32,6 @@ constexpr const char* bannerLines[] = {
     "For more info see chapter 4.9 in the main document",
 };
 
-/// Adds the ground, the ramp, the cars and the first camera to the world.
-void assembleScene(World& /*world*/)
-{
-    // The scene is the camera and the light over nothing until the terrain
-    // and the cars exist.
-}
-
 } // namespace
 
 int main(int /*argc*/, char** argv)
@@ -59,7 +53,8 @@ int main(int /*argc*/, char** argv)
     static World* const world = new World;
     world->initScene();
 
-    assembleScene(*world);
+    Scene scene(world);
+    scene.assemble();
 
     auto* area = new RenderArea(window, nullptr, true, true, true);
     area->setSceneGraph(world->root);

@@ -1,0 +1,119 @@
+#include "app/Scene.h"
+
+#include "app/World.h"
+#include "objects/Car.h"
+#include "physics/BoxShapeData.h"
+#include "physics/PlaneShapeData.h"
+#include "physics/Simulator.h"
+#include "physics/Solid.h"
+#include "vehicle/buildCar.h"
+
+#include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoMatrixTransform.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <cmath>
+
+namespace {
+
+// The ramp: a box turned about x, sunk 3 below the terrain at its centre so
+// that its high end rises toward -z, the way the cars face.
+constexpr float rampTilt = 0.22428572f; // radians
+constexpr float rampSize[3] = {10.0f, 8.0f, 20.0f};
+constexpr float rampSink = 3.0f;
+const SbColor rampColour(1.0f, 0.5f, 0.0f);
+
+// The cars: wheel radius, and how far above the ground their wheel centres
+// start.
+constexpr float wheelRadius = 1.5f;
+constexpr float carDrop = 3.0f;
+
+} // namespace
+
+Scene::Scene(World* world) : modelPlane(world->root, world->simulator), world(world) {}
+
+void Scene::assemble()
+{
+    buildGround();
+    buildRamp();
+    placeCars();
+    placeFirstCamera();
+}
+
+void Scene::buildGround()
+{
+    modelPlane.setSeparator(HMap.build());
+    modelPlane.setStatic(true);
+
+    planeData.vertices = HMap.getMeshVertices();
+    planeData.numVertices = HMap.getVertexCount();
+    planeData.triangles = HMap.getMeshTriangles();
+    planeData.numTriangles = HMap.getTriangleCount();
+    planeData.material = physics::materials::ground;
+    modelPlane.setShapeData(&planeData);
+
+    // Four frictionless walls, normals pointing into the terrain rectangle.
+    const float sizeX = HMap.getSizeX();
+    const float sizeZ = HMap.getSizeZ();
+    const float walls[4][4] = {{0, 0, 1, 0}, {1, 0, 0, 0}, {-1, 0, 0, -sizeX}, {0, 0, -1, -sizeZ}};
+    for (const auto& abcd : walls) {
+        physics::PlaneShapeData* wall = new physics::PlaneShapeData;
+        for (int i = 0; i < 4; ++i)
+            wall->abcd[i] = abcd[i];
+        wall->material = physics::materials::wall;
+        modelPlane.getSolid()->addShape(*wall);
+    }
+}
+
+void Scene::buildRamp()
+{
+    const float rx = HMap.getSizeX() / 2.5f;
+    const float rz = HMap.getSizeZ() / 2.3f;
+    const float ry = HMap.heightAt(rx, rz) - rampSink;
+    const float c = std::cos(rampTilt);
+    const float s = std::sin(rampTilt);
+
+    SoSeparator* picture = new SoSeparator;
+    SoMatrixTransform* place = new SoMatrixTransform;
+    place->matrix.setValue(1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, rx, ry, rz, 1);
+    picture->addChild(place);
+    SoMaterial* orange = new SoMaterial;
+    orange->diffuseColor.setValue(rampColour);
+    picture->addChild(orange);
+    SoCube* cube = new SoCube;
+    cube->width = rampSize[0];
+    cube->height = rampSize[1];
+    cube->depth = rampSize[2];
+    picture->addChild(cube);
+    world->root->addChild(picture);
+
+    // The same transform for the body, in the engine layout (column-major).
+    physics::BoxShapeData* body = new physics::BoxShapeData;
+    body->dimensions = {rampSize[0], rampSize[1], rampSize[2]};
+    body->material = physics::materials::base;
+    const float offset[16] = {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, rx, ry, rz, 1};
+    for (int k = 0; k < 16; ++k)
+        body->offset[k] = offset[k];
+    modelPlane.getSolid()->addShape(*body);
+}
+
+void Scene::placeCars()
+{
+    buildCar(world, 32, 10, HMap.heightAt(32, 10) + carDrop, wheelRadius);
+    Car* second = buildCar(world, 32, 100, HMap.heightAt(32, 100) + carDrop, wheelRadius);
+    world->followedCar = second;
+    world->activeCar = second;
+}
+
+// The first view: high over the terrain's x = sizeX edge, looking steeply
+// down. It holds until the follow camera takes over at the first full step.
+void Scene::placeFirstCamera()
+{
+    const float sizeX = HMap.getSizeX();
+    const float sizeZ = HMap.getSizeZ();
+    const float top = HMap.getMaxHeight();
+    world->camera->position.setValue(sizeZ / 2, top + world->cameraHeight, sizeX / 2);
+    world->camera->pointAt(SbVec3f(sizeZ / 2, top, sizeX / 2 - 1));
+}

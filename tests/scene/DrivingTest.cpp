@@ -1,0 +1,216 @@
+// The cars on the program's own scene, driven headless at 60 frames a second
+// with held keys: they settle, drive, reverse and steer like cars, stay on
+// the ground and inside the walls, and the camera rides with them.
+
+#include "SceneFixture.h"
+
+#include "physics/GearedMotor.h"
+#include "physics/Joint.h"
+#include "physics/ServoMotor.h"
+
+#include <Inventor/nodes/SoPerspectiveCamera.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace scene_test;
+
+// Every wheel rests on the ground: its centre between r - 0.2 and r + 0.4
+// above the terrain under it.
+void expectOnItsWheels(const DemoScene& s, const Car* car)
+{
+    for (Body w : wheels) {
+        const float c = s.clearance(car->getBodies()[w]);
+        EXPECT_GT(c, wheelRadius - 0.2f) << "wheel " << w << " sank";
+        EXPECT_LT(c, wheelRadius + 0.4f) << "wheel " << w << " off the ground";
+    }
+}
+
+float upOf(const Car* car)
+{
+    return axisOf(car->getBodies()[Chassis], 1)[1];
+}
+
+physics::Joint* jointOf(const Car* car, int motor)
+{
+    return car->getDriveMotors()[motor]->getData().joint;
+}
+
+TEST(Driving, BothCarsSettleOnTheirWheelsWithoutJitter)
+{
+    DemoScene s;
+    s.hold({}, 5.0f);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("car " + std::to_string(i));
+        const Car* car = s.car(i);
+        expectOnItsWheels(s, car);
+        EXPECT_GE(upOf(car), 0.95f);
+        EXPECT_LT(std::fabs(car->getBodies()[Chassis]->getSolid()->getLinearVel().y), 0.3f);
+    }
+}
+
+TEST(Driving, ForwardMovesTowardMinusZUprightAndOnTheGround)
+{
+    DemoScene s;
+    s.hold({}, 2.0f);
+    const float z0 = positionOf(s.active()->getBodies()[Chassis])[2];
+    float minUp = 1;
+    s.hold({World::KeyUp}, 4.0f, [&] { minUp = std::min(minUp, upOf(s.active())); });
+
+    const PhysObject* chassis = s.active()->getBodies()[Chassis];
+    const float travelled = z0 - positionOf(chassis)[2];
+    std::printf("forward: %.1f units in 4 s, speed %.1f toward -Z, lowest up %.3f\n", travelled,
+                -chassis->getSolid()->getLinearVel().z, minUp);
+    EXPECT_GE(travelled, 15.0f);
+    EXPECT_GT(-chassis->getSolid()->getLinearVel().z, 8.0f);
+    EXPECT_GE(minUp, 0.9f);
+    expectOnItsWheels(s, s.active());
+}
+
+TEST(Driving, BackwardMovesTowardPlusZ)
+{
+    DemoScene s;
+    s.hold({}, 2.0f);
+    const float z0 = positionOf(s.active()->getBodies()[Chassis])[2];
+    s.hold({World::KeyDown}, 3.0f);
+    const float travelled = positionOf(s.active()->getBodies()[Chassis])[2] - z0;
+    std::printf("backward: %.1f units in 3 s\n", travelled);
+    EXPECT_GE(travelled, 8.0f);
+    EXPECT_GE(upOf(s.active()), 0.9f);
+}
+
+TEST(Driving, SteeringTurnsTheHeadingBothWays)
+{
+    struct Case {
+        const char* name;
+        World::KeyEntry key;
+        float sign; // +1: toward -X
+    };
+    for (const Case c : {Case{"left", World::KeyLeft, +1}, Case{"right", World::KeyRight, -1}}) {
+        SCOPED_TRACE(c.name);
+        DemoScene s;
+        s.hold({}, 2.0f);
+        const float h0 = headingOf(s.active());
+        float minUp = 1;
+        s.hold({World::KeyUp, c.key}, 3.0f, [&] { minUp = std::min(minUp, upOf(s.active())); });
+        const float change = turned(h0, headingOf(s.active()));
+        std::printf("steer %s: heading changed %.1f degrees, lowest up %.3f\n", c.name, change,
+                    minUp);
+        EXPECT_GE(change * c.sign, 30.0f);
+        EXPECT_GE(minUp, 0.9f);
+    }
+}
+
+// Whatever the keys, the rear wheels point straight and the front wheels stay
+// within their steering range; driving straight, no wheel wobbles.
+TEST(Driving, WheelsKeepTheirSteeringRange)
+{
+    DemoScene s;
+    float rear = 0, front = 0;
+    auto track = [&] {
+        for (int m = 0; m < 4; ++m) {
+            const float a = std::fabs(jointOf(s.active(), m)->getAngle(0));
+            float& worst = m < 2 ? front : rear; // motors: FL, FR, RR, RL
+            worst = std::max(worst, a);
+        }
+    };
+    s.hold({}, 2.0f, track);
+    s.hold({World::KeyUp, World::KeyLeft}, 2.0f, track);
+    s.hold({World::KeyUp, World::KeyRight}, 2.0f, track);
+    s.hold({World::KeyDown, World::KeyLeft}, 2.0f, track);
+    s.hold({World::KeyLeft, World::KeyRight, World::KeyUp, World::KeyDown}, 1.0f, track);
+    std::printf("steering: front at most %.2f, rear at most %.2f degrees\n", front, rear);
+    EXPECT_LE(front, 21.0f);
+    EXPECT_LE(rear, 1.0f);
+
+    DemoScene straight;
+    straight.hold({}, 2.0f);
+    float wobble = 0;
+    straight.hold({World::KeyUp}, 4.0f, [&] {
+        for (int m = 0; m < 4; ++m)
+            wobble = std::max(wobble, std::fabs(jointOf(straight.active(), m)->getAngle(0)));
+    });
+    std::printf("driving straight: steering axes within %.2f degrees\n", wobble);
+    EXPECT_LE(wobble, 2.0f);
+}
+
+TEST(Driving, CameraRidesOnTheMountAndLooksAtTheFrontLeftWheel)
+{
+    DemoScene s;
+    const Car* car = s.active();
+    const float rest =
+        (positionOf(car->getCameraMountBody()) - positionOf(car->getBodies()[Chassis])).length();
+    float worst = 0;
+    auto check = [&] {
+        const SbVec3f mount = positionOf(car->getCameraMountBody());
+        const float d = (mount - positionOf(car->getBodies()[Chassis])).length();
+        worst = std::max(worst, std::fabs(d - rest) / rest);
+
+        SoPerspectiveCamera* camera = s.world->camera;
+        EXPECT_LT((camera->position.getValue() - mount).length(), 1e-4f);
+        SbVec3f look;
+        camera->orientation.getValue().multVec(SbVec3f(0, 0, -1), look);
+        SbVec3f toTarget = positionOf(car->getCameraTargetBody()) - mount;
+        toTarget.normalize();
+        EXPECT_GT(look.dot(toTarget), 0.9999f);
+    };
+    s.hold({}, 1.0f, check);
+    s.hold({World::KeyUp}, 3.0f, check);
+    s.hold({World::KeyUp, World::KeyLeft}, 3.0f, check);
+    std::printf("camera mount distance varied by %.3f %%\n", worst * 100);
+    EXPECT_LE(worst, 0.01f);
+}
+
+// Full throttle for 20 s from each car's start: the walls hold every body.
+TEST(Driving, WallsHoldEveryBodyAtFullThrottle)
+{
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE("car " + std::to_string(which));
+        DemoScene s;
+        if (which == 0)
+            s.hold({World::KeyTab}, frame); // press, then the release switches
+        ASSERT_EQ(s.active(), s.car(which));
+        float worst = 0;
+        s.hold({World::KeyUp}, 20.0f, [&] {
+            for (const Car* car : s.world->cars)
+                for (const PhysObject* body : car->getBodies()) {
+                    const SbVec3f p = positionOf(body);
+                    worst = std::max({worst, -p[0], p[0] - 64, -p[2], p[2] - 128});
+                }
+        });
+        std::printf("walls: deepest body centre beyond a wall %.2f\n", worst);
+        EXPECT_LE(worst, 0.0f);
+    }
+}
+
+TEST(Driving, TabSwitchesOnceAndLeavesTheOldCarItsCommands)
+{
+    DemoScene s;
+    Car* first = s.car(0);
+    Car* second = s.car(1);
+    ASSERT_EQ(s.world->followedCar, second);
+    ASSERT_EQ(s.active(), second);
+
+    s.hold({World::KeyUp, World::KeyLeft}, 0.5f);                // the second car drives and steers
+    s.hold({World::KeyTab, World::KeyUp, World::KeyLeft}, 0.5f); // held for many steps
+    EXPECT_EQ(s.active(), second);
+    s.hold({}, frame); // released: one switch, and the new car is commanded at once
+    EXPECT_EQ(s.active(), first);
+    EXPECT_EQ(s.world->followedCar, first);
+    EXPECT_FLOAT_EQ(first->getDriveMotors()[0]->getThrottle(), 0.0f);
+    // The car left behind keeps its last throttle and steering angle.
+    for (physics::GearedMotor* m : second->getDriveMotors())
+        EXPECT_FLOAT_EQ(m->getThrottle(), 1.0f);
+    for (physics::ServoMotor* m : second->getSteeringMotors())
+        EXPECT_FLOAT_EQ(m->getDesiredAngle(), -20.0f);
+
+    s.hold({World::KeyUp}, 0.5f);
+    for (physics::GearedMotor* m : first->getDriveMotors())
+        EXPECT_FLOAT_EQ(m->getThrottle(), 1.0f);
+    EXPECT_EQ(s.active(), first);
+}
+
+} // namespace

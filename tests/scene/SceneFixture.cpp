@@ -1,0 +1,45 @@
+#include "SceneFixture.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/sensors/SoOneShotSensor.h>
+
+namespace scene_test {
+
+// Worlds and scenes live as long as the process, as in the program.
+DemoScene::DemoScene()
+{
+    SoDB::init();
+    world = new World;
+    world->initScene();
+    world->stepSensor->unschedule(); // stepped by hand, at the frame interval
+    scene = new Scene(world);
+    scene->assemble();
+}
+
+void DemoScene::releaseAll()
+{
+    for (KeyState& k : world->keys)
+        k.held = false;
+}
+
+void DemoScene::hold(std::initializer_list<World::KeyEntry> keys, float seconds,
+                     const std::function<void()>& check)
+{
+    releaseAll();
+    for (World::KeyEntry k : keys)
+        world->keys[k].held = true;
+    const int frames = static_cast<int>(std::lround(seconds / frame));
+    for (int i = 0; i < frames; ++i) {
+        world->advance(frame);
+        if (check)
+            check();
+    }
+}
+
+float DemoScene::clearance(const PhysObject* body) const
+{
+    const SbVec3f p = positionOf(body);
+    return p[1] - scene->HMap.heightAt(p[0], p[2]);
+}
+
+} // namespace scene_test

@@ -1,0 +1,93 @@
+#pragma once
+
+// The program's own scene, built headless: the World and the start-up
+// assembly exactly as the window shows them, stepped at a fixed frame
+// interval with chosen keys held.
+
+#include "app/Scene.h"
+#include "app/World.h"
+#include "objects/Car.h"
+#include "objects/PhysObject.h"
+#include "physics/Solid.h"
+
+#include <Inventor/SbLinear.h>
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+
+namespace scene_test {
+
+constexpr float frame = 1.0f / 60.0f;
+constexpr float wheelRadius = 1.5f;
+
+// Indices into a car's bodies.
+enum Body {
+    FrontLeftWheel,
+    FrontLeftHub,
+    FrontRightWheel,
+    FrontRightHub,
+    RearLeftWheel,
+    RearLeftHub,
+    RearRightWheel,
+    RearRightHub,
+    Chassis,
+    Deck
+};
+constexpr Body wheels[4] = {FrontLeftWheel, FrontRightWheel, RearLeftWheel, RearRightWheel};
+
+inline SbVec3f positionOf(const physics::Solid* solid)
+{
+    const physics::Matrix44 t = solid->getTransform();
+    return SbVec3f(t[12], t[13], t[14]);
+}
+inline SbVec3f positionOf(const PhysObject* body)
+{
+    return positionOf(body->getSolid());
+}
+
+/// A body's local axis (0 x, 1 y, 2 z) in world coordinates.
+inline SbVec3f axisOf(const PhysObject* body, int axis)
+{
+    const physics::Matrix44 t = body->getSolid()->getTransform();
+    return SbVec3f(t[4 * axis], t[4 * axis + 1], t[4 * axis + 2]);
+}
+
+/// Heading of a car in degrees: 0 facing -Z, positive toward -X (its left).
+inline float headingOf(const Car* car)
+{
+    const SbVec3f forward = -axisOf(car->getBodies()[Chassis], 2);
+    return std::atan2(-forward[0], -forward[2]) * 180.0f / float(M_PI);
+}
+
+/// Heading change from a to b in degrees, in (-180, 180].
+inline float turned(float a, float b)
+{
+    float d = b - a;
+    while (d > 180)
+        d -= 360;
+    while (d <= -180)
+        d += 360;
+    return d;
+}
+
+class DemoScene {
+public:
+    DemoScene();
+
+    /// Holds exactly the given keys for the given simulated seconds, stepping
+    /// at the frame interval; calls check after every frame.
+    void hold(std::initializer_list<World::KeyEntry> keys, float seconds,
+              const std::function<void()>& check = {});
+    void releaseAll();
+
+    Car* car(int i) const { return world->cars[i]; }
+    Car* active() const { return world->activeCar; }
+    /// Height of a body's centre above the terrain under it.
+    float clearance(const PhysObject* body) const;
+
+    World* world;
+    Scene* scene;
+};
+
+} // namespace scene_test

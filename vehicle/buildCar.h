@@ -1,0 +1,10 @@
+#pragma once
+
+class Car;
+class World;
+
+/// Builds one complete car centred at (x, y, z) with wheel radius r, which
+/// scales every length, torque and velocity of the car; registers it with the
+/// world and returns it. The car faces -Z; its bodies start with identity
+/// orientation and settle under gravity.
+Car* buildCar(World* world, float x, float z, float y, float r);
