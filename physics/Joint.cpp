@@ -12,9 +12,10 @@ namespace physics {
 
 namespace {
 
-// ODE measures a hinge2 axis as the rotation of its first body relative to
-// the second, which is the layer's convention too.
-constexpr double kAxisSign = 1.0;
+// ODE's hinge2 rates, motors and axis-1 angle measure the rotation of its
+// first body relative to the second, the layer's convention. Its axis-2
+// angle runs the other way (it falls while the axis-2 rate is positive).
+constexpr double kAngle2Sign = -1.0;
 
 } // namespace
 
@@ -69,8 +70,8 @@ void Joint::init(const JointData& description)
 
         const JointAxis& axis = data.axis[0];
         if (axis.limitsEnabled) {
-            double low = kAxisSign * degreesToRadians(axis.lowLimit);
-            double high = kAxisSign * degreesToRadians(axis.highLimit);
+            double low = degreesToRadians(axis.lowLimit);
+            double high = degreesToRadians(axis.highLimit);
             if (low > high) {
                 std::swap(low, high);
             }
@@ -81,6 +82,10 @@ void Joint::init(const JointData& description)
             dJointSetHinge2Param(joint, dParamStopERP, softness.erp);
             dJointSetHinge2Param(joint, dParamStopCFM, softness.cfm);
             dJointSetHinge2Param(joint, dParamBounce, axis.limitBounciness);
+            // At a stop ODE pushes a motor that drives away from it with this
+            // share of its full torque at once; with the steering servo that
+            // threw the wheel 4 degrees off the stop every few steps.
+            dJointSetHinge2Param(joint, dParamFudgeFactor, 0.0);
         }
         // The spin axis keeps ODE's default: no stops, whatever its limits say.
         break;
@@ -98,7 +103,7 @@ double Joint::angleRadians(int axis) const
     if (!isWheel()) {
         return 0.0;
     }
-    return kAxisSign * (axis == 0 ? dJointGetHinge2Angle1(joint) : dJointGetHinge2Angle2(joint));
+    return axis == 0 ? dJointGetHinge2Angle1(joint) : kAngle2Sign * dJointGetHinge2Angle2(joint);
 }
 
 float Joint::getAngle(int axis) const
@@ -115,7 +120,7 @@ float Joint::getVelocity(int axis) const
     }
     const double rate =
         axis == 0 ? dJointGetHinge2Angle1Rate(joint) : dJointGetHinge2Angle2Rate(joint);
-    return static_cast<float>(radiansToDegrees(kAxisSign * rate));
+    return static_cast<float>(radiansToDegrees(rate));
 }
 
 Vec3 Joint::getAxisDirection(int axis) const
@@ -151,7 +156,7 @@ void Joint::setAxisMotor(int axis, double velocity, double maxTorque)
     if (!isWheel()) {
         return;
     }
-    dJointSetHinge2Param(joint, axis == 0 ? dParamVel : dParamVel2, kAxisSign * velocity);
+    dJointSetHinge2Param(joint, axis == 0 ? dParamVel : dParamVel2, velocity);
     dJointSetHinge2Param(joint, axis == 0 ? dParamFMax : dParamFMax2, maxTorque);
 }
 

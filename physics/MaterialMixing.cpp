@@ -12,11 +12,13 @@ double clampUnit(double value)
     return std::min(1.0, std::max(0.0, value));
 }
 
-// Contact softness from hardness h: ERP 0.2 + 0.6 h, CFM 1e-3 * 10^(-2 h).
+// Contact softness from hardness h: ERP 0.2 + 0.3 h, CFM 1e-3 * 10^(-2 h).
 // At hardness 0 a unit sphere of density 1 rests 4e-3 deep; at 0.8 (the
-// terrain) a car wheel carrying a quarter of the car sinks about 1e-4.
+// terrain) a car wheel carrying a quarter of the car sinks about 2e-4. A
+// higher ERP (0.8 at hardness 1) threw a dead ball dropped 3 units back up
+// 0.25 as it removed the landing step's penetration; 0.5 leaves 0.065.
 constexpr double kSoftContactErp = 0.2;
-constexpr double kContactErpRange = 0.6;
+constexpr double kContactErpRange = 0.3;
 constexpr double kSoftContactCfm = 1e-3;
 constexpr double kContactCfmDecades = 2.0;
 

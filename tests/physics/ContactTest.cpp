@@ -1,0 +1,206 @@
+#include "PhysicsScene.h"
+
+#include "physics/BoxShapeData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace physics;
+
+namespace {
+
+// A flat grid at this height, with the terrain's cell size.
+constexpr float kMeshHeight = -3.0f;
+constexpr float kCellX = 1.0f;
+constexpr float kCellZ = 128.0f / 95.0f;
+
+float flatMesh(float, float)
+{
+    return kMeshHeight;
+}
+
+} // namespace
+
+TEST(RestingContact, UnitSphereRestsOneAboveEachGroundShape)
+{
+    struct Case {
+        const char* name;
+        float x, z;    ///< where the sphere is dropped
+        float surface; ///< height of the ground below it
+    };
+    enum Ground { Plane, Box, Mesh };
+    const Ground grounds[] = {Plane, Box, Mesh};
+    const char* groundNames[] = {"plane", "box", "mesh"};
+    // Points on vertices, edges and cell interiors, on both triangles.
+    const Case points[] = {
+        {"on a vertex", 3.0f, 3 * kCellZ, 0.0f},
+        {"on the shared diagonal", 4.5f, 4.5f * kCellZ, 0.0f},
+        {"inside the first triangle", 5.2f, 5.3f * kCellZ, 0.0f},
+        {"inside the second triangle", 6.8f, 6.7f * kCellZ, 0.0f},
+        {"on an edge along x", 7.5f, 2 * kCellZ, 0.0f},
+        {"on an edge along z", 2.0f, 8.4f * kCellZ, 0.0f},
+    };
+    for (Ground g : grounds) {
+        for (const Case& point : points) {
+            SCOPED_TRACE(std::string(groundNames[g]) + ", " + point.name);
+            PhysicsScene scene;
+            GridMesh mesh(12, 12, kCellX, kCellZ, flatMesh);
+            float surface = 0.0f;
+            switch (g) {
+            case Plane:
+                scene.addGroundPlane(0.0f, 1.0f, 0.0f, 2.0f);
+                surface = 2.0f;
+                break;
+            case Box:
+                scene.addGroundBox(Vec3{6.0f, -1.0f, 8.0f}, Vec3{14.0f, 2.0f, 18.0f});
+                surface = 0.0f;
+                break;
+            case Mesh:
+                mesh.addTo(scene.ground());
+                surface = kMeshHeight;
+                break;
+            }
+            Solid* ball = scene.addSphere(Vec3{point.x, surface + 3.0f, point.z}, 1.0f);
+            scene.run(3.0);
+            const Vec3 p = position(ball);
+            EXPECT_NEAR(p.y, surface + 1.0f, 0.05f);
+            EXPECT_NEAR(p.x, point.x, 0.05f);
+            EXPECT_NEAR(p.z, point.z, 0.05f);
+        }
+    }
+}
+
+TEST(RestingContact, MeshIsSolidOnlyFromTheSideItsTrianglesFace)
+{
+    // ODE's sphere-mesh test is one-sided: against triangles that all face
+    // down, a sphere coming from above meets nothing solid.
+    struct Case {
+        const char* name;
+        bool facingUp;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"triangles facing up", true, true},
+        {"triangles facing down", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        GridMesh mesh(12, 12, kCellX, kCellZ, flatMesh, c.facingUp);
+        mesh.addTo(scene.ground());
+        Solid* ball = scene.addSphere(Vec3{5.2f, kMeshHeight + 3.0f, 5.3f * kCellZ}, 1.0f);
+        scene.run(3.0);
+        if (c.holds) {
+            EXPECT_NEAR(position(ball).y, kMeshHeight + 1.0f, 0.05f);
+        } else {
+            EXPECT_LT(position(ball).y, kMeshHeight + 0.5f);
+        }
+    }
+}
+
+TEST(ContactGroups, DisabledGroupPairPassesThrough)
+{
+    struct Case {
+        const char* name;
+        unsigned sphereGroup;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"group 5 against the group-0 plane", 5, true},
+        {"group 0 against the group-0 plane", 0, false},
+        // Only the named pair is switched off.
+        {"group 6 against the group-0 plane", 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        scene.simulator().setupContactGroups(0, 5, false);
+        scene.addGroundPlane(0.0f, 1.0f, 0.0f, 0.0f);
+        Solid* ball = scene.addSphere(Vec3{0.0f, 2.0f, 0.0f}, 1.0f, materials::base, c.sphereGroup);
+        scene.run(2.0);
+        if (c.passes) {
+            EXPECT_LT(position(ball).y, -5.0f);
+        } else {
+            EXPECT_NEAR(position(ball).y, 1.0f, 0.05f);
+        }
+    }
+}
+
+TEST(ContactGroups, SettingIsSymmetricAndReversible)
+{
+    PhysicsScene scene;
+    Simulator& sim = scene.simulator();
+    EXPECT_TRUE(sim.areContactsEnabled(0, 5));
+    sim.setupContactGroups(5, 0, false);
+    EXPECT_FALSE(sim.areContactsEnabled(0, 5));
+    EXPECT_FALSE(sim.areContactsEnabled(5, 0));
+    EXPECT_TRUE(sim.areContactsEnabled(5, 5));
+    EXPECT_TRUE(sim.areContactsEnabled(0, 31));
+    sim.setupContactGroups(0, 5, true);
+    EXPECT_TRUE(sim.areContactsEnabled(5, 0));
+}
+
+TEST(ContactPairs, StaticShapesAreNeverTestedAgainstEachOther)
+{
+    // The ground as the program builds it: mesh, four walls and a ramp,
+    // all overlapping, on one static solid.
+    PhysicsScene scene;
+    GridMesh mesh(64, 95, kCellX, kCellZ, flatMesh);
+    mesh.addTo(scene.ground());
+    scene.addGroundPlane(0.0f, 0.0f, 1.0f, 0.0f, materials::wall);
+    scene.addGroundPlane(1.0f, 0.0f, 0.0f, 0.0f, materials::wall);
+    scene.addGroundPlane(-1.0f, 0.0f, 0.0f, -64.0f, materials::wall);
+    scene.addGroundPlane(0.0f, 0.0f, -1.0f, -128.0f, materials::wall);
+    scene.addGroundBox(Vec3{25.6f, kMeshHeight - 3.0f, 55.65f}, Vec3{10.0f, 8.0f, 20.0f}, 12.85f,
+                       materials::base);
+    // A second static solid overlapping the first.
+    Solid* rock = scene.simulator().createSolid();
+    rock->setStatic(true);
+    BoxShapeData box;
+    box.offset = Matrix44::translation(10.0f, kMeshHeight, 10.0f);
+    rock->addShape(box);
+
+    scene.simulator().simulate(0.02f);
+    EXPECT_EQ(scene.simulator().getShapePairCount(), 0);
+    EXPECT_EQ(scene.simulator().getContactCount(), 0);
+
+    // One sphere resting on the mesh meets at most the mesh and the walls.
+    Solid* ball = scene.addSphere(Vec3{40.0f, kMeshHeight + 1.0f, 90.0f}, 1.0f);
+    scene.run(1.0);
+    EXPECT_GE(scene.simulator().getShapePairCount(), 1);
+    EXPECT_LE(scene.simulator().getShapePairCount(), 5);
+    EXPECT_GE(scene.simulator().getContactCount(), 1);
+    EXPECT_NEAR(position(ball).y, kMeshHeight + 1.0f, 0.05f);
+}
+
+TEST(ContactPairs, JoinedSolidsMakeNoContacts)
+{
+    // A hub box sits inside its wheel's sphere; only the joint may act
+    // between them. Two loose overlapping solids, for contrast, are pushed
+    // apart.
+    for (bool joined : {true, false}) {
+        SCOPED_TRACE(joined ? "joined" : "loose");
+        PhysicsScene scene;
+        scene.simulator().setGravity(Vec3{});
+        Solid* wheel = scene.addSphere(Vec3{0.0f, 0.0f, 0.0f}, 1.0f);
+        Solid* hub = scene.addBox(Vec3{0.3f, 0.0f, 0.0f}, Vec3{0.5f, 0.5f, 0.5f});
+        if (joined) {
+            addFixedJoint(scene, hub, wheel);
+        }
+        scene.simulator().simulate(0.02f);
+        EXPECT_EQ(scene.simulator().getShapePairCount(), 1);
+        if (joined) {
+            EXPECT_EQ(scene.simulator().getContactCount(), 0);
+        } else {
+            EXPECT_GT(scene.simulator().getContactCount(), 0);
+        }
+        scene.run(0.5);
+        const float gap = position(hub).x - position(wheel).x;
+        if (joined) {
+            EXPECT_NEAR(gap, 0.3f, 1e-3f);
+        } else {
+            EXPECT_GT(gap, 0.5f);
+        }
+    }
+}
