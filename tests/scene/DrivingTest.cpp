@@ -170,19 +170,21 @@ TEST(Driving, WallsHoldEveryBodyAtFullThrottle)
     for (int which = 0; which < 2; ++which) {
         SCOPED_TRACE("car " + std::to_string(which));
         DemoScene s;
-        if (which == 0)
-            s.hold({World::KeyTab}, frame); // press, then the release switches
+        if (which == 0) {
+            s.hold({World::KeyTab}, frame); // pressed at one step,
+            s.hold({}, frame);              // released at the next: switched
+        }
         ASSERT_EQ(s.active(), s.car(which));
-        float worst = 0;
+        float closest = 1e9f; // body centre to the nearest wall, negative beyond it
         s.hold({World::KeyUp}, 20.0f, [&] {
             for (const Car* car : s.world->cars)
                 for (const PhysObject* body : car->getBodies()) {
                     const SbVec3f p = positionOf(body);
-                    worst = std::max({worst, -p[0], p[0] - 64, -p[2], p[2] - 128});
+                    closest = std::min({closest, p[0], 64 - p[0], p[2], 128 - p[2]});
                 }
         });
-        std::printf("walls: deepest body centre beyond a wall %.2f\n", worst);
-        EXPECT_LE(worst, 0.0f);
+        std::printf("walls: closest body centre %.2f from a wall\n", closest);
+        EXPECT_GE(closest, 0.0f);
     }
 }
 

@@ -114,6 +114,8 @@ TEST_F(GroundOnly, SpheresNeitherSinkIntoNorFloatAboveTheTerrain)
         for (int j = 0; j < 11; ++j) {
             const float x = 3.0f + i * 6.4f + (j % 2) * 0.5f; // off the grid lines
             const float z = 3.0f + j * 11.7f + (i % 3) * 0.37f;
+            if (onRamp(x, z))
+                continue; // it would start inside the ramp
             balls.push_back(drop(ball, x, scene->HMap.heightAt(x, z) + 3.0f, z));
         }
     float deepest = 1e9f;
@@ -166,8 +168,10 @@ TEST_F(GroundOnly, BodiesDroppedOnTheRampRestOnIt)
     for (const Case& c : {Case{"sphere", &ball, 1.0f, 0.6f}, Case{"box", &box, 0.5f, 2.0f}}) {
         SCOPED_TRACE(c.name);
         SetUp();
+        // Dropped from just above the ramp's top face, which stands about
+        // 1.1 above the terrain at its centre.
         const float terrain = scene->HMap.heightAt(x, z);
-        physics::Solid* solid = drop(*c.shape, x, terrain + 4.0f, z);
+        physics::Solid* solid = drop(*c.shape, x, terrain + 1.1f + c.halfHeight + 0.5f, z);
         world->simulator->simulate(c.seconds);
         const SbVec3f p = positionOf(solid);
         EXPECT_NEAR(aboveRamp(*scene, p), c.halfHeight, 0.05f);
