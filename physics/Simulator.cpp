@@ -247,47 +247,6 @@ void Simulator::stepOnce()
         dWorldQuickStep(world, stepSize);
     }
     dJointGroupEmpty(contactGroup);
-    keepIslandsAwake();
-}
-
-void Simulator::keepIslandsAwake()
-{
-    // ODE lets each body of an island fall asleep on its own and wakes it
-    // again only while stepping. A solid that never sleeps should keep every
-    // solid joined to it awake between steps too, so that isSleeping tells
-    // the truth and no part of an answering car misses its contacts. The
-    // contacts are gone by now, so only the layer's joints are followed.
-    ++islandPass;
-    islandStack.clear();
-    for (auto& solid : solids) {
-        if (solid->body != nullptr && solid->sleepiness <= 0.0f &&
-            solid->islandPass != islandPass) {
-            solid->islandPass = islandPass;
-            islandStack.push_back(solid.get());
-        }
-    }
-    while (!islandStack.empty()) {
-        Solid* solid = islandStack.back();
-        islandStack.pop_back();
-        if (!dBodyIsEnabled(solid->body)) {
-            dBodyEnable(solid->body);
-        }
-        const int count = dBodyGetNumJoints(solid->body);
-        for (int i = 0; i < count; ++i) {
-            dJointID joint = dBodyGetJoint(solid->body, i);
-            for (int end = 0; end < 2; ++end) {
-                dBodyID other = dJointGetBody(joint, end);
-                if (other == nullptr) {
-                    continue;
-                }
-                auto* next = static_cast<Solid*>(dBodyGetData(other));
-                if (next->islandPass != islandPass) {
-                    next->islandPass = islandPass;
-                    islandStack.push_back(next);
-                }
-            }
-        }
-    }
 }
 
 void Simulator::nearCallback(void* data, dxGeom* a, dxGeom* b)

@@ -78,7 +78,6 @@ private:
     struct ContactBuffer;
 
     void stepOnce();
-    void keepIslandsAwake();
     void collidePair(dxGeom* a, dxGeom* b);
     static void nearCallback(void* data, dxGeom* a, dxGeom* b);
 
@@ -89,9 +88,6 @@ private:
     dxSpace* dynamicSpace = nullptr;
     dxJointGroup* contactGroup = nullptr;
     std::unique_ptr<ContactBuffer> contacts;
-    /// Work list of keepIslandsAwake, kept to spare an allocation per step.
-    std::vector<Solid*> islandStack;
-    long islandPass = 0;
 
     Vec3 gravity;
     double stepSize = 0.01;

@@ -120,6 +120,8 @@ void Solid::applySleepiness()
         return;
     }
     if (sleepiness <= 0.0f) {
+        // ODE puts an island to sleep only when every body in it may sleep
+        // and rests, so this solid also keeps every solid joined to it awake.
         dBodySetAutoDisableFlag(body, 0);
         dBodyEnable(body);
         return;

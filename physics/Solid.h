@@ -69,8 +69,6 @@ private:
     /// Centre of mass in solid coordinates: where the engine's body sits.
     double centreOfMass[3] = {0.0, 0.0, 0.0};
     double mass = 0.0;
-    /// Last island pass of the simulator that reached this solid.
-    long islandPass = -1;
     std::vector<std::unique_ptr<ShapeRecord>> shapes;
 };
 

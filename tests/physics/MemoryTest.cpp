@@ -91,9 +91,15 @@ TEST(Memory, StaysFlatOverALongRunWithContactsEveryStep)
             balls[i]->setSleepiness(0.0f);
         }
         // Warm up: the solver's arena and the contact group reach their size.
-        scene.run(10.0, 0.02f);
+        scene.run(1.0, 0.02f);
         const long long odeBefore = counter.bytes();
+#if !defined(__SANITIZE_ADDRESS__)
         const long residentBefore = residentKilobytes();
+#endif
+        // Contacts kept from step to step would grow ODE's memory at once
+        // (and make every later step slower), so check early.
+        scene.run(1.0, 0.02f);
+        ASSERT_EQ(counter.bytes(), odeBefore);
 
         // 5000 more steps, each making and dropping its contacts.
         long contactTotal = 0;
