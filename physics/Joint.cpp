@@ -72,11 +72,11 @@ void Joint::init(const JointData& description)
         if (axis.limitsEnabled) {
             double low = degreesToRadians(axis.lowLimit);
             double high = degreesToRadians(axis.highLimit);
+            // A range given the wrong way round still bounds the axis.
             if (low > high) {
                 std::swap(low, high);
             }
             const LimitSoftness softness = limitSoftness(axis.limitHardness);
-            // High first: ODE keeps the low stop no higher than the high one.
             dJointSetHinge2Param(joint, dParamHiStop, high);
             dJointSetHinge2Param(joint, dParamLoStop, low);
             dJointSetHinge2Param(joint, dParamStopERP, softness.erp);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 
 namespace physics {
 
@@ -115,7 +114,8 @@ float Simulator::getStepSize() const
 void Simulator::setMaxContacts(unsigned count)
 {
     assert(count > 0);
-    maxContacts = std::max(1u, count);
+    // dCollide takes the count in the low 16 bits of its flags.
+    maxContacts = std::min(0xffffu, std::max(1u, count));
     contacts->points.resize(maxContacts);
 }
 

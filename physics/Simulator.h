@@ -110,7 +110,9 @@ private:
 };
 
 /// The one factory the program names: a new simulator with the engine's
-/// defaults.
+/// defaults: no gravity, steps of 0.01 s, 10 contacts per shape pair,
+/// accuracy 4, contacts of static with sleeping solids on, every contact
+/// group pair making contacts. The caller owns it.
 Simulator* createSimulator();
 
 } // namespace physics

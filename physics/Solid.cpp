@@ -121,7 +121,9 @@ void Solid::applySleepiness()
     }
     if (sleepiness <= 0.0f) {
         // ODE puts an island to sleep only when every body in it may sleep
-        // and rests, so this solid also keeps every solid joined to it awake.
+        // and rests, so this solid also keeps every solid joined to it awake
+        // (with the car: the hubs and wheels stayed awake beside a chassis
+        // at sleepiness 0, and all slept beside one at sleepiness 1).
         dBodySetAutoDisableFlag(body, 0);
         dBodyEnable(body);
         return;
@@ -258,6 +260,7 @@ void Solid::updateMass()
     }
     mass = total.mass;
     if (body == nullptr || !(total.mass > 0.0)) {
+        // A dynamic solid without mass keeps ODE's unit mass and can move.
         attachGeoms();
         return;
     }

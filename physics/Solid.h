@@ -23,8 +23,9 @@ public:
     void setStatic(bool isStatic);
     bool isStatic() const;
 
-    /// Tendency to fall asleep when at rest, 0 to 1. At 0 the solid never
-    /// sleeps and so answers its motors at any time.
+    /// Tendency to fall asleep when at rest, 0 to 1; 0.5 for a new solid.
+    /// At 0 the solid never sleeps and so answers its motors at any time;
+    /// nor do the solids joined to it.
     void setSleepiness(float sleepiness);
     float getSleepiness() const;
     bool isSleeping() const;

@@ -99,6 +99,25 @@ TEST(RestingContact, MeshIsSolidOnlyFromTheSideItsTrianglesFace)
     }
 }
 
+TEST(RestingContact, EveryAccuracyLevelHoldsARestingStack)
+{
+    // Levels 0 to 3 use ODE's iterative solver, 4 the direct one.
+    for (int level = 0; level <= 4; ++level) {
+        SCOPED_TRACE(level);
+        PhysicsScene scene;
+        scene.simulator().setSolverAccuracy(level);
+        EXPECT_EQ(scene.simulator().getSolverAccuracy(), level);
+        scene.addGroundPlane(0.0f, 1.0f, 0.0f, 0.0f);
+        // Dropped from just above: a box placed exactly flat on the plane
+        // made the direct solver report a degenerate first step.
+        Solid* bottom = scene.addBox(Vec3{0.0f, 0.52f, 0.0f}, Vec3{2.0f, 1.0f, 2.0f});
+        Solid* top = scene.addSphere(Vec3{0.0f, 2.06f, 0.0f}, 1.0f);
+        scene.run(3.0);
+        EXPECT_NEAR(position(bottom).y, 0.5f, 0.05f);
+        EXPECT_NEAR(position(top).y, 2.0f, 0.05f);
+    }
+}
+
 TEST(ContactGroups, DisabledGroupPairPassesThrough)
 {
     struct Case {
@@ -202,5 +221,27 @@ TEST(ContactPairs, JoinedSolidsMakeNoContacts)
         } else {
             EXPECT_GT(gap, 0.5f);
         }
+    }
+}
+
+TEST(ContactPairs, SleepingSolidsTouchStaticGroundOnlyWhenEnabled)
+{
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "static-sleeping contacts on" : "static-sleeping contacts off");
+        PhysicsScene scene;
+        scene.simulator().setStaticSleepingContactsEnabled(enabled);
+        EXPECT_EQ(scene.simulator().areStaticSleepingContactsEnabled(), enabled);
+        scene.addGroundPlane(0.0f, 1.0f, 0.0f, 0.0f);
+        Solid* box = scene.addBox(Vec3{0.0f, 0.5f, 0.0f}, Vec3{1.0f, 1.0f, 1.0f});
+        scene.run(5.0);
+        ASSERT_TRUE(box->isSleeping());
+        scene.simulator().simulate(0.02f);
+        if (enabled) {
+            EXPECT_GT(scene.simulator().getContactCount(), 0);
+        } else {
+            EXPECT_EQ(scene.simulator().getContactCount(), 0);
+        }
+        // Either way the sleeper stays where it rests.
+        EXPECT_NEAR(position(box).y, 0.5f, 0.01f);
     }
 }

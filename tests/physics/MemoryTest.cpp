@@ -54,6 +54,7 @@ public:
     long long bytes() const { return odeBytes; }
 };
 
+#if !defined(__SANITIZE_ADDRESS__)
 long residentKilobytes()
 {
     long pages = 0, resident = 0;
@@ -65,6 +66,7 @@ long residentKilobytes()
     std::fclose(f);
     return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
+#endif
 
 float gentleHills(float x, float z)
 {

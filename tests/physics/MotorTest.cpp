@@ -136,3 +136,37 @@ TEST(ServoMotor, AppliesAtMostItsTorque)
     EXPECT_LE(rig.pair.joint->getAngle(0), mostDegrees * 1.05);
     EXPECT_GE(rig.pair.joint->getAngle(0), mostDegrees * 0.9);
 }
+
+TEST(GearedMotor, KeepsItsOwnCopyOfTheDescription)
+{
+    // As the car builder does: one record, its joint changed between motors
+    // and the record gone afterwards.
+    PhysicsScene scene;
+    WheelPair first = addWheelPair(scene, Vec3{0.0f, 5.0f, 0.0f}, 1.0f, 0.0f, 0.0f);
+    WheelPair second = addWheelPair(scene, Vec3{5.0f, 5.0f, 0.0f}, 1.0f, 0.0f, 0.0f);
+    for (const WheelPair& pair : {first, second}) {
+        Solid* frame = scene.simulator().createSolid();
+        frame->setStatic(true);
+        addFixedJoint(scene, pair.hub, frame);
+    }
+    GearedMotor* motors[2];
+    {
+        GearedMotorData data;
+        data.jointAxisNum = 1;
+        data.maxTorque = 100.0f;
+        data.maxVelocity = 90.0f;
+        data.joint = first.joint;
+        motors[0] = scene.simulator().createGearedMotor();
+        motors[0]->init(data);
+        data.joint = second.joint;
+        data.maxVelocity = 45.0f;
+        motors[1] = scene.simulator().createGearedMotor();
+        motors[1]->init(data);
+    }
+    EXPECT_EQ(motors[0]->getData().joint, first.joint);
+    motors[0]->setThrottle(1.0f);
+    motors[1]->setThrottle(-1.0f);
+    scene.run(1.0);
+    EXPECT_NEAR(first.joint->getVelocity(1), 90.0f, 0.5f);
+    EXPECT_NEAR(second.joint->getVelocity(1), -45.0f, 0.5f);
+}
