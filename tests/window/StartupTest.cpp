@@ -110,14 +110,17 @@ TEST_F(RunningProgram, OpensItsTitledWindowAtLeast1024By768AfterTheBanner)
     EXPECT_FALSE(program->hasExited());
 }
 
-TEST_F(RunningProgram, EmptySceneIsPlain)
+TEST_F(RunningProgram, WindowShowsTheScene)
 {
     // Time for the first frames.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     QImage shot = session->screenshot(window);
     ASSERT_FALSE(shot.isNull());
-    shot.save("startup-empty-scene.png");
-    // The camera and the light over nothing: one colour everywhere.
+    // Kept beside the test for a look: the terrain and the cars seen from
+    // behind the second car.
+    shot.save("startup-scene.png");
+    // A window that shows nothing (no frame drawn, or the camera and the
+    // light over an empty scene) is one colour everywhere.
     QRgb first = shot.pixel(0, 0);
     int others = 0;
     for (int y = 0; y < shot.height(); y += 7) {
@@ -125,7 +128,7 @@ TEST_F(RunningProgram, EmptySceneIsPlain)
             others += shot.pixel(x, y) != first ? 1 : 0;
         }
     }
-    EXPECT_EQ(others, 0);
+    EXPECT_GT(others, 0);
 }
 
 TEST_F(RunningProgram, WindowManagerCloseEndsItWithStatusZero)
