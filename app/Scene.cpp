@@ -58,12 +58,13 @@ void Scene::buildGround()
     const float sizeX = HMap.getSizeX();
     const float sizeZ = HMap.getSizeZ();
     const float walls[4][4] = {{0, 0, 1, 0}, {1, 0, 0, 0}, {-1, 0, 0, -sizeX}, {0, 0, -1, -sizeZ}};
+    // The solid copies what it needs of each description.
     for (const auto& abcd : walls) {
-        physics::PlaneShapeData* wall = new physics::PlaneShapeData;
+        physics::PlaneShapeData wall;
         for (int i = 0; i < 4; ++i)
-            wall->abcd[i] = abcd[i];
-        wall->material = physics::materials::wall;
-        modelPlane.getSolid()->addShape(*wall);
+            wall.abcd[i] = abcd[i];
+        wall.material = physics::materials::wall;
+        modelPlane.getSolid()->addShape(wall);
     }
 }
 
@@ -90,13 +91,13 @@ void Scene::buildRamp()
     world->root->addChild(picture);
 
     // The same transform for the body, in the engine layout (column-major).
-    physics::BoxShapeData* body = new physics::BoxShapeData;
-    body->dimensions = {rampSize[0], rampSize[1], rampSize[2]};
-    body->material = physics::materials::base;
+    physics::BoxShapeData body;
+    body.dimensions = {rampSize[0], rampSize[1], rampSize[2]};
+    body.material = physics::materials::base;
     const float offset[16] = {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, rx, ry, rz, 1};
     for (int k = 0; k < 16; ++k)
-        body->offset[k] = offset[k];
-    modelPlane.getSolid()->addShape(*body);
+        body.offset[k] = offset[k];
+    modelPlane.getSolid()->addShape(body);
 }
 
 void Scene::placeCars()

@@ -76,14 +76,15 @@ PhysObject* buildPlate(World* world, const float size[3], float r, float x, floa
 
 void fixJoint(World* world, PhysObject* first, PhysObject* second, float hardness, float bounciness)
 {
-    physics::JointData* data = new physics::JointData;
-    data->setType(physics::JointType::Fixed);
-    data->solid0 = first->getSolid();
-    data->solid1 = second->getSolid();
-    data->axis[0].limitsEnabled = true;
-    data->axis[0].limitHardness = hardness;
-    data->axis[0].limitBounciness = bounciness;
-    world->simulator->createJoint()->init(*data);
+    // The joint keeps its own copy of the description.
+    physics::JointData data;
+    data.setType(physics::JointType::Fixed);
+    data.solid0 = first->getSolid();
+    data.solid1 = second->getSolid();
+    data.axis[0].limitsEnabled = true;
+    data.axis[0].limitHardness = hardness;
+    data.axis[0].limitBounciness = bounciness;
+    world->simulator->createJoint()->init(data);
 }
 
 } // namespace
@@ -130,25 +131,25 @@ Car* buildCar(World* world, float x, float z, float y, float r)
         hub->setPosition(cx, y, cz);
         car->addBody(hub);
 
-        physics::JointData* data = new physics::JointData;
-        data->setType(physics::JointType::Wheel);
-        data->solid0 = hub->getSolid();
-        data->solid1 = wheel->getSolid();
-        data->anchor = {cx, y, cz};
-        physics::JointAxis& steer = data->axis[0];
+        physics::JointData data;
+        data.setType(physics::JointType::Wheel);
+        data.solid0 = hub->getSolid();
+        data.solid1 = wheel->getSolid();
+        data.anchor = {cx, y, cz};
+        physics::JointAxis& steer = data.axis[0];
         steer.direction = {0, 1, 0};
         steer.limitsEnabled = true;
         steer.lowLimit = front ? -steeringLimit : 0.0f;
         steer.highLimit = front ? steeringLimit : 0.0f;
         steer.limitHardness = 0;
         steer.limitBounciness = 0;
-        physics::JointAxis& spin = data->axis[1];
+        physics::JointAxis& spin = data.axis[1];
         spin.direction = {1, 0, 0};
         spin.limitsEnabled = true;
         spin.limitHardness = 0;
         spin.limitBounciness = 0;
         physics::Joint* joint = world->simulator->createJoint();
-        joint->init(*data);
+        joint->init(data);
 
         wheels[i] = wheel;
         hubs[i] = hub;
