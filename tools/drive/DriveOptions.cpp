@@ -1,0 +1,361 @@
+#include "tools/drive/DriveOptions.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Frame intervals from a tenth of a millisecond to a second: the engine
+// integrates in 0.02 s steps whatever the interval, and the recorder keeps
+// every frame, so a smaller interval only costs memory and time.
+constexpr double minDt = 1e-4;
+constexpr double maxDt = 1.0;
+// Pictures from 200 pixels a side (the plot's legend still fits) to 8000.
+constexpr int minImageSide = 200;
+constexpr int maxImageSide = 8000;
+
+const char* const usageText =
+    R"(usage: tolvane-drive [options] SCRIPT
+       tolvane-drive [options] --script-file FILE
+
+Drives the Tolvane demo's scene headless: holds the script's keys for
+simulated seconds, stepping the world at a fixed frame interval, and writes
+what the cars did.
+
+SCRIPT is a list of steps separated by ';' or new lines, each a '+'-joined
+list of keys and a duration in simulated seconds:
+    up 3; up+left 2; tab; down 1.5; none 2
+Keys: up, down, left, right, return, space, a, n; "none" holds nothing.
+"tab" stands alone: TAB is held one frame and released the next, which
+switches to the other car. Escape is refused (it would end the drive).
+'#' starts a comment to the end of the line.
+
+options:
+  --script-file FILE  read the script from FILE ('-' for standard input)
+  --dt SECONDS        frame interval (default 1/60)
+  --csv FILE|-        write a CSV of both cars ('-' for standard output):
+                      time,car,x,y,z,heading_deg,speed,steer_deg,throttle
+                      heading_deg is 0 facing -Z, positive toward -X (left);
+                      steer_deg is negative to the left
+  --every SECONDS     CSV interval (default 0.1)
+  --plot FILE.png     draw the tracks over the terrain's height map
+  --plot-size WxH     plot size in pixels (default 760x980)
+  --frames DIR        render the follow camera's view offscreen into
+                      DIR/frame-00001.png ... (needs an X display with OpenGL)
+  --every-frames N    render after every N frames (default 1)
+  --frame-size WxH    frame size in pixels (default 640x480)
+  --data DIR          folder searched first for the texture images
+                      (TerrainTexture.jpg, WheelTexture.jpg); by default the
+                      working directory, then the source tree's data/
+  --help              print this text
+
+Outputs are written under temporary names and renamed when complete; a bad
+script or option writes nothing and exits with status 2.
+)";
+
+std::string inQuotes(const std::string& s)
+{
+    return "'" + s + "'";
+}
+
+bool parseNumber(const std::string& text, double& value)
+{
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-/") != std::string::npos)
+        return false;
+    // "1/60" reads as a fraction, the way the frame interval is thought of.
+    const size_t slash = text.find('/');
+    if (slash != std::string::npos) {
+        double numerator = 0;
+        double denominator = 0;
+        if (!parseNumber(text.substr(0, slash), numerator) ||
+            !parseNumber(text.substr(slash + 1), denominator) || denominator == 0)
+            return false;
+        value = numerator / denominator;
+        return std::isfinite(value);
+    }
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+bool parseCount(const std::string& text, long& value)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        text.size() > 9)
+        return false;
+    value = std::strtol(text.c_str(), nullptr, 10);
+    return true;
+}
+
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find('x');
+    long w = 0;
+    long h = 0;
+    if (x == std::string::npos || !parseCount(text.substr(0, x), w) ||
+        !parseCount(text.substr(x + 1), h))
+        return false;
+    if (w < minImageSide || h < minImageSide || w > maxImageSide || h > maxImageSide)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool readFile(const std::string& path, std::string& text, std::string& error)
+{
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = "--script-file: " + inQuotes(path) + " is a folder";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "--script-file: cannot read " + inQuotes(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    text = contents.str();
+    return true;
+}
+
+/// An output file must be creatable: its folder exists and is writable, and
+/// the name is not a folder.
+bool checkOutputFile(const char* option, const std::string& path, std::string& error)
+{
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = std::string(option) + ": " + inQuotes(path) + " is a folder";
+        return false;
+    }
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    if (!fs::is_directory(folder, ec)) {
+        error = std::string(option) + ": no folder " + inQuotes(folder.string()) + " for " +
+                inQuotes(path);
+        return false;
+    }
+    if (access(folder.c_str(), W_OK) != 0) {
+        error = std::string(option) + ": cannot write into " + inQuotes(folder.string());
+        return false;
+    }
+    return true;
+}
+
+/// The frames' folder may exist already; if not, its parent must, and the
+/// folder is made once the renderer is ready.
+bool checkFramesDir(const std::string& path, std::string& error)
+{
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        if (!fs::is_directory(path, ec)) {
+            error = "--frames: " + inQuotes(path) + " is not a folder";
+            return false;
+        }
+        if (access(path.c_str(), W_OK) != 0) {
+            error = "--frames: cannot write into " + inQuotes(path);
+            return false;
+        }
+        return true;
+    }
+    return checkOutputFile("--frames", path, error);
+}
+
+bool endsWithPng(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string suffix = path.substr(path.size() - 4);
+    for (char& c : suffix)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return suffix == ".png";
+}
+
+} // namespace
+
+const char* DriveOptions::usage()
+{
+    return usageText;
+}
+
+bool DriveOptions::parse(int argc, char** argv, std::string& error)
+{
+    std::string positional;
+    std::string scriptFile;
+    bool haveScript = false;
+    bool haveScriptFile = false;
+    bool haveEvery = false;
+    bool havePlotSize = false;
+    bool haveEveryFrames = false;
+    bool haveFrameSize = false;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+            return true;
+        }
+        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0 || arg == "--") {
+            if (arg == "--" && i + 1 < argc)
+                arg = argv[++i];
+            if (haveScript) {
+                error = "one script expected, got another argument " + inQuotes(arg) +
+                        " (quote the script: tolvane-drive 'up 3; none 1')";
+                return false;
+            }
+            positional = arg;
+            haveScript = true;
+            continue;
+        }
+
+        // --name VALUE or --name=VALUE
+        std::string name = arg;
+        std::string value;
+        bool haveValue = false;
+        const size_t equals = arg.find('=');
+        if (equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            haveValue = true;
+        }
+        const char* const valued[] = {"--script-file", "--dt",        "--csv",    "--every",
+                                      "--plot",        "--plot-size", "--frames", "--every-frames",
+                                      "--frame-size",  "--data"};
+        bool known = false;
+        for (const char* v : valued)
+            known = known || name == v;
+        if (!known) {
+            error = "unknown option " + inQuotes(name) + " (see --help)";
+            return false;
+        }
+        if (!haveValue) {
+            if (i + 1 >= argc) {
+                error = name + ": missing value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (value.empty()) {
+            error = name + ": empty value";
+            return false;
+        }
+
+        if (name == "--script-file") {
+            scriptFile = value;
+            haveScriptFile = true;
+        } else if (name == "--dt") {
+            if (!parseNumber(value, dt) || dt < minDt || dt > maxDt) {
+                error = "--dt: expected seconds from 0.0001 to 1, got " + inQuotes(value);
+                return false;
+            }
+        } else if (name == "--csv") {
+            csvPath = value;
+        } else if (name == "--every") {
+            if (!parseNumber(value, csvEvery) || csvEvery <= 0) {
+                error = "--every: expected a positive number of seconds, got " + inQuotes(value);
+                return false;
+            }
+            haveEvery = true;
+        } else if (name == "--plot") {
+            plotPath = value;
+        } else if (name == "--plot-size") {
+            if (!parseSize(value, plotWidth, plotHeight)) {
+                error =
+                    "--plot-size: expected WxH, 200 to 8000 pixels a side, got " + inQuotes(value);
+                return false;
+            }
+            havePlotSize = true;
+        } else if (name == "--frames") {
+            framesDir = value;
+        } else if (name == "--every-frames") {
+            if (!parseCount(value, everyFrames) || everyFrames < 1) {
+                error =
+                    "--every-frames: expected a whole number of at least 1, got " + inQuotes(value);
+                return false;
+            }
+            haveEveryFrames = true;
+        } else if (name == "--frame-size") {
+            if (!parseSize(value, frameWidth, frameHeight)) {
+                error =
+                    "--frame-size: expected WxH, 200 to 8000 pixels a side, got " + inQuotes(value);
+                return false;
+            }
+            haveFrameSize = true;
+        } else if (name == "--data") {
+            dataDir = value;
+        }
+    }
+
+    // Options that only shape an output need that output.
+    if (haveEvery && csvPath.empty()) {
+        error = "--every needs --csv";
+        return false;
+    }
+    if (havePlotSize && plotPath.empty()) {
+        error = "--plot-size needs --plot";
+        return false;
+    }
+    if ((haveEveryFrames || haveFrameSize) && framesDir.empty()) {
+        error =
+            std::string(haveEveryFrames ? "--every-frames" : "--frame-size") + " needs --frames";
+        return false;
+    }
+    // The CSV samples frames; a shorter interval would repeat them.
+    if (csvEvery < dt * (1 - 1e-9)) {
+        error = "--every: the interval is shorter than the frame interval (--dt)";
+        return false;
+    }
+
+    if (haveScript && haveScriptFile) {
+        error = "both a script argument and --script-file given";
+        return false;
+    }
+    if (!haveScript && !haveScriptFile) {
+        error = "no script given (see --help)";
+        return false;
+    }
+    if (haveScriptFile) {
+        if (!readFile(scriptFile, script, error))
+            return false;
+        scriptSource = scriptFile;
+    } else {
+        script = positional;
+    }
+
+    if (!csvPath.empty() && csvPath != "-" && !checkOutputFile("--csv", csvPath, error))
+        return false;
+    if (!plotPath.empty()) {
+        if (!endsWithPng(plotPath)) {
+            error = "--plot: expected a file name ending in .png, got " + inQuotes(plotPath);
+            return false;
+        }
+        if (!checkOutputFile("--plot", plotPath, error))
+            return false;
+    }
+    if (!framesDir.empty() && !checkFramesDir(framesDir, error))
+        return false;
+    std::error_code ec;
+    if (!dataDir.empty() && !fs::is_directory(dataDir, ec)) {
+        error = "--data: no folder " + inQuotes(dataDir);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+/// The command line of tolvane-drive, read and checked before anything runs
+/// or any output is opened.
+class DriveOptions {
+public:
+    /// Frame interval, seconds (the demo's window draws at about 60 a second).
+    double dt = 1.0 / 60.0;
+    /// The script's text: the argument itself, or the script file's contents.
+    std::string script;
+    /// Where the script came from, for messages: "argument" or the file name.
+    std::string scriptSource = "argument";
+
+    /// CSV output file, "-" for standard output, empty for none.
+    std::string csvPath;
+    /// Simulated seconds between CSV samples.
+    double csvEvery = 0.1;
+
+    /// PNG track plot, empty for none.
+    std::string plotPath;
+    int plotWidth = 760;  ///< pixels
+    int plotHeight = 980; ///< pixels
+
+    /// Folder for offscreen frames of the follow camera, empty for none.
+    std::string framesDir;
+    /// A frame is rendered after every this many frame intervals.
+    long everyFrames = 1;
+    int frameWidth = 640;  ///< pixels
+    int frameHeight = 480; ///< pixels
+
+    /// Folder searched first for the texture images, empty for none.
+    std::string dataDir;
+
+    /// Set by --help: print the usage and stop.
+    bool help = false;
+
+    /// Reads argv (reading the script file if one is named) and checks every
+    /// value and every output's folder. On failure returns false and sets
+    /// error to one line, e.g. "--dt: not a number: 'x'".
+    bool parse(int argc, char** argv, std::string& error);
+
+    /// The text that --help prints.
+    static const char* usage();
+};

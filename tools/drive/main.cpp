@@ -1,0 +1,172 @@
+// tolvane-drive: drives the demo's scene headless by a script of held keys
+// and writes what the cars did: a CSV of their states, a track plot over the
+// terrain, and the follow camera's view as numbered frames. See --help.
+
+#include "app/Scene.h"
+#include "app/World.h"
+#include "tools/drive/CsvWriter.h"
+#include "tools/drive/DriveOptions.h"
+#include "tools/drive/DriveRecorder.h"
+#include "tools/drive/DriveScript.h"
+#include "tools/drive/FrameRenderer.h"
+#include "tools/drive/TrackPlot.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr int badInput = 2;
+constexpr int writeFailed = 1;
+
+int fail(int status, const std::string& message)
+{
+    std::fprintf(stderr, "tolvane-drive: %s\n", message.c_str());
+    return status;
+}
+
+/// Written under a temporary name beside the file and renamed when complete.
+bool save(const std::string& path, const QByteArray& contents, std::string& error)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() ||
+        !file.commit()) {
+        error = "cannot write '" + path + "': " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool savePng(const std::string& path, const QImage& image, std::string& error)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") ||
+        !file.commit()) {
+        error =
+            "cannot write '" + path + "': " +
+            (image.isNull() ? std::string("nothing rendered") : file.errorString().toStdString());
+        return false;
+    }
+    return true;
+}
+
+/// While set, Qt's messages are kept here instead of printed: a failure to
+/// make the OpenGL context then reads as one line with Qt's reason in it.
+std::string* heldQtMessages = nullptr;
+
+void qtMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    // Qt warns when XDG_RUNTIME_DIR is not set (as for root, or in a
+    // container) though nothing here uses that folder.
+    if (message.startsWith("QStandardPaths: XDG_RUNTIME_DIR"))
+        return;
+    if (heldQtMessages != nullptr) {
+        *heldQtMessages += (heldQtMessages->empty() ? "" : "; ") + message.toStdString();
+        return;
+    }
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+std::string framePath(const std::string& folder, long number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05ld.png", number);
+    return QDir(QString::fromStdString(folder)).filePath(name).toStdString();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    DriveOptions options;
+    std::string error;
+    if (!options.parse(argc, argv, error))
+        return fail(badInput, error);
+    if (options.help) {
+        std::fputs(DriveOptions::usage(), stdout);
+        return 0;
+    }
+    DriveScript script;
+    if (!DriveScript::parse(options.script, script, error)) {
+        const std::string where =
+            options.scriptSource == "argument" ? "script" : "script '" + options.scriptSource + "'";
+        return fail(badInput, where + ": " + error);
+    }
+
+    // Frames need the X display's OpenGL; the plot's text needs only fonts,
+    // which the offscreen platform has without any display.
+    const bool frames = !options.framesDir.empty();
+    if (frames && !FrameRenderer::displayAvailable(error))
+        return fail(badInput,
+                    "--frames: offscreen rendering needs an X display with OpenGL: " + error);
+    if (!frames)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(qtMessage);
+    int qtArgc = 1;
+    QGuiApplication application(qtArgc, argv);
+    SoDB::init();
+
+    std::unique_ptr<FrameRenderer> renderer;
+    if (frames) {
+        renderer = std::make_unique<FrameRenderer>(options.frameWidth, options.frameHeight);
+        std::string qtSays;
+        heldQtMessages = &qtSays;
+        const bool ready = renderer->init(error);
+        heldQtMessages = nullptr;
+        if (!ready) {
+            return fail(badInput, "--frames: offscreen rendering is not available: " + error +
+                                      (qtSays.empty() ? "" : " (" + qtSays + ")"));
+        }
+        if (!qtSays.empty())
+            std::fprintf(stderr, "%s\n", qtSays.c_str());
+        if (!QDir().mkpath(QString::fromStdString(options.framesDir)))
+            return fail(writeFailed, "cannot make the folder '" + options.framesDir + "'");
+    }
+
+    // The texture nodes look for their images along the search path: the
+    // chosen folder, then the working directory, then the source tree's.
+    if (!options.dataDir.empty())
+        SoInput::addDirectoryFirst(options.dataDir.c_str());
+    SoInput::addDirectoryLast(TOLVANE_SOURCE_DATA_DIRECTORY);
+
+    DriveRecorder recorder;
+    long frameNumber = 0;
+    std::string frameError;
+    auto renderFrame = [&](long frame) {
+        if (frame % options.everyFrames != 0)
+            return true;
+        return savePng(framePath(options.framesDir, ++frameNumber),
+                       renderer->render(recorder.getWorld()->root), frameError);
+    };
+    if (!recorder.run(script, options.dt,
+                      frames ? DriveRecorder::FrameHook(renderFrame) : DriveRecorder::FrameHook()))
+        return fail(writeFailed, frameError);
+
+    const DriveRecord& record = recorder.getRecord();
+    if (!options.csvPath.empty()) {
+        std::ostringstream csv;
+        CsvWriter::write(csv, record, options.csvEvery);
+        if (options.csvPath == "-") {
+            std::cout << csv.str() << std::flush;
+        } else if (!save(options.csvPath, QByteArray::fromStdString(csv.str()), error)) {
+            return fail(writeFailed, error);
+        }
+    }
+    if (!options.plotPath.empty()) {
+        const TrackPlot plot(recorder.getScene(), recorder.getWorld()->root);
+        const QImage image = plot.draw(record, options.plotWidth, options.plotHeight);
+        if (!savePng(options.plotPath, image, error))
+            return fail(writeFailed, error);
+    }
+    return 0;
+}
