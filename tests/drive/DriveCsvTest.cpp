@@ -1,0 +1,167 @@
+// The CSV of tolvane-drive: the held keys reach the cars they should, and
+// there is one row per car per sampling interval.
+
+#include "tests/drive/DriveProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+using Row = DriveProgram::Row;
+
+constexpr const char* header = "time,car,x,y,z,heading_deg,speed,steer_deg,throttle";
+
+std::vector<Row> rowsOf(const std::vector<Row>& rows, int car)
+{
+    std::vector<Row> result;
+    for (const Row& r : rows)
+        if (r.car == car)
+            result.push_back(r);
+    return result;
+}
+
+/// The row of a car nearest to a time.
+Row at(const std::vector<Row>& rows, int car, double time)
+{
+    Row best;
+    double distance = 1e9;
+    for (const Row& r : rowsOf(rows, car)) {
+        if (std::fabs(r.time - time) < distance) {
+            distance = std::fabs(r.time - time);
+            best = r;
+        }
+    }
+    return best;
+}
+
+TEST(DriveCsv, HeldKeysDriveTheActiveCarAndTabMovesThemToTheOther)
+{
+    // Each drive lets the cars settle for a second, then holds its keys for
+    // three. The car at z = 100 (car 1) is active at start; left alone it
+    // rolls toward +Z, the car at z = 10 (car 0) toward -Z, so each row
+    // drives against the roll where it can.
+    struct Case {
+        const char* name;
+        const char* script;
+        int driven;       // the car the keys should reach
+        double direction; // -1: it should end at smaller z, +1: at larger
+        int steer;        // its steering angle at the end, degrees
+        double throttle;  // its throttle at the end
+    };
+    const Case cases[] = {
+        {"up drives the active car toward -Z", "none 1; up 3", 1, -1, 0, 1.0},
+        {"down drives it toward +Z", "none 1; down 3", 1, +1, 0, -1.0},
+        {"tab moves the keys to the car at z = 10", "none 1; tab; down 3", 0, +1, 0, -1.0},
+        {"up+left steers to the full left lock while driving", "none 1; up+left 3", 1, -1, -20,
+         1.0},
+    };
+    // Several units in three seconds: the cars drive at about 10 units a
+    // second once moving.
+    constexpr double minTravel = 3.0;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveProgram drive;
+        const DriveProgram::Result result = drive.run({"--csv", "drive.csv", c.script});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        std::string head;
+        const std::vector<Row> rows = DriveProgram::parseCsv(drive.read("drive.csv"), head);
+        ASSERT_EQ(head, header);
+        ASSERT_FALSE(rows.empty());
+
+        const double end = rows.back().time;
+        const Row before = at(rows, c.driven, 1.0);
+        const Row after = at(rows, c.driven, end);
+        std::printf("%s: z %.2f -> %.2f, heading %.1f\n", c.name, before.z, after.z, after.heading);
+        EXPECT_GE(c.direction * (after.z - before.z), minTravel);
+        EXPECT_EQ(after.steer, c.steer);
+        EXPECT_NEAR(after.throttle, c.throttle, 1e-6);
+        if (c.steer < 0) {
+            // Heading grows toward -X, the driver's left.
+            EXPECT_GT(after.heading - before.heading, 10.0);
+        }
+
+        // The other car got no command: no throttle, wheels straight.
+        const Row other = at(rows, 1 - c.driven, end);
+        EXPECT_NEAR(other.throttle, 0.0, 1e-6);
+        EXPECT_EQ(other.steer, 0);
+    }
+}
+
+TEST(DriveCsv, OneRowPerCarPerInterval)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> options;
+        double every; // seconds between samples
+        double dt;    // the frame interval
+        int samples;  // per car
+    };
+    const Case cases[] = {
+        // Both ends count: 0, 0.1, ..., 2.0.
+        {"the default 0.1 s over 2 s", "none 2", {}, 0.1, 1.0 / 60, 21},
+        {"0.25 s over 1.5 s at 1/100 s frames",
+         "none 1.5",
+         {"--dt", "0.01", "--every", "0.25"},
+         0.25,
+         0.01,
+         7},
+        // 0, 0.3, 0.6, 0.9: the last sample is the last whole interval.
+        {"0.3 s, which does not divide 1 s", "none 1", {"--every", "0.3"}, 0.3, 1.0 / 60, 4},
+        // 100 + 2 + 50 frames of 0.01 s: 1.52 s, sampled at 0 ... 1.4.
+        {"a tab lasts two frames",
+         "none 1; tab; none 0.5",
+         {"--dt", "0.01", "--every", "0.2"},
+         0.2,
+         0.01,
+         8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveProgram drive;
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--csv", "rows.csv", c.script});
+        const DriveProgram::Result result = drive.run(arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::string head;
+        const std::vector<Row> rows = DriveProgram::parseCsv(drive.read("rows.csv"), head);
+        EXPECT_EQ(head, header);
+        ASSERT_EQ(rows.size(), 2u * c.samples);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE("row " + std::to_string(i));
+            EXPECT_EQ(rows[i].car, static_cast<int>(i % 2));
+            // The frame nearest to each multiple of the interval.
+            EXPECT_NEAR(rows[i].time, static_cast<double>(i / 2) * c.every, c.dt / 2 + 1e-4);
+        }
+    }
+}
+
+TEST(DriveCsv, ScriptFileAndStandardOutputGiveTheSameRows)
+{
+    DriveProgram drive;
+    {
+        std::ofstream file(drive.path("drive.txt"));
+        file << "# settle, then drive\nnone 0.5\nup 1   # forward\n\n";
+    }
+    const DriveProgram::Result fromFile =
+        drive.run({"--script-file", "drive.txt", "--csv", "file.csv"});
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, "");
+    const DriveProgram::Result toOutput = drive.run({"--csv", "-", "none 0.5; up 1"});
+    ASSERT_EQ(toOutput.status, 0) << toOutput.err;
+
+    // The same drive, step for step: the engine is deterministic.
+    EXPECT_EQ(toOutput.out, drive.read("file.csv"));
+    std::string head;
+    const std::vector<Row> rows = DriveProgram::parseCsv(toOutput.out, head);
+    ASSERT_EQ(rows.size(), 2u * 16);
+    EXPECT_NEAR(rows.back().throttle, 1.0, 1e-6);
+    EXPECT_EQ(drive.files(), (std::vector<std::string>{"drive.txt", "file.csv"}));
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// The offscreen frames of tolvane-drive: the follow camera's view every N
+// frames on a private X server, and a one-line refusal where there is no
+// OpenGL to draw with.
+
+#include "tests/drive/DriveProgram.h"
+#include "tests/window/XvfbServer.h"
+
+#include <QImage>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+int distinctColours(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+class DriveFrames : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.isRunning()) << "Xvfb did not start"; }
+
+    ChildProcess::Environment onServer() const
+    {
+        ChildProcess::Environment environment = ChildProcess::inheritedEnvironment();
+        environment["DISPLAY"] = server.displayName();
+        return environment;
+    }
+
+    XvfbServer server;
+};
+
+TEST_F(DriveFrames, TheFollowCameraEveryNFrames)
+{
+    DriveProgram drive;
+    // 60 frames, one picture after every 20th.
+    const DriveProgram::Result result =
+        drive.run({"--frames", "shots", "--every-frames", "20", "--frame-size", "320x240", "up 1"},
+                  onServer());
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> expected = {"shots", "shots/frame-00001.png",
+                                               "shots/frame-00002.png", "shots/frame-00003.png"};
+    ASSERT_EQ(drive.files(), expected);
+
+    QImage frames[3];
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i + 1]);
+        frames[i] = QImage(QString::fromStdString(drive.path(expected[i + 1])));
+        ASSERT_FALSE(frames[i].isNull());
+        EXPECT_EQ(frames[i].width(), 320);
+        EXPECT_EQ(frames[i].height(), 240);
+        // Sky, textured terrain and a lit car; one colour is a failed draw.
+        EXPECT_GT(distinctColours(frames[i]), 200);
+    }
+    // The car drives and the camera with it.
+    EXPECT_NE(frames[0], frames[2]);
+}
+
+TEST_F(DriveFrames, WithoutOffscreenOpenGLExitTwoWithOneLine)
+{
+    struct Case {
+        const char* name;
+        bool unset;
+        const char* display; // empty: the private server
+        const char* glIntegration;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"DISPLAY unset", true, "", "", "no X display"},
+        {"a display that does not exist", false, ":4093", "", "cannot open the X display ':4093'"},
+        // Qt on X without any OpenGL integration: the context cannot be made.
+        {"an X display without OpenGL", false, "", "none", "cannot create an OpenGL context"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildProcess::Environment environment = onServer();
+        if (c.unset)
+            environment.erase("DISPLAY");
+        else if (*c.display != '\0')
+            environment["DISPLAY"] = c.display;
+        if (*c.glIntegration != '\0')
+            environment["QT_XCB_GL_INTEGRATION"] = c.glIntegration;
+
+        DriveProgram drive;
+        const DriveProgram::Result result =
+            drive.run({"--frames", "shots", "--csv", "out.csv", "up 1"}, environment);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find("tolvane-drive: --frames: "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_EQ(drive.files(), std::vector<std::string>{});
+    }
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+// The track plot of tolvane-drive: a PNG of the asked size that shows the
+// terrain and changes with the drive.
+
+#include "tests/drive/DriveProgram.h"
+
+#include <QImage>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int distinctColours(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+TEST(DrivePlot, APngOfTheAskedSizeThatShowsTheTerrainAndTheDrive)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> options;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"the default size", "none 1; up 3", {}, 760, 980},
+        {"the same size, driven the other way", "none 1; down 3", {}, 760, 980},
+        {"a size of its own", "none 1; up 3", {"--plot-size", "500x650"}, 500, 650},
+    };
+    QImage images[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        DriveProgram drive;
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--plot", "track.png", c.script});
+        const DriveProgram::Result result = drive.run(arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        // Silent, with the ramp found; only the plot is left, no temporary.
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(drive.files(), std::vector<std::string>{"track.png"});
+
+        images[i] = QImage(QString::fromStdString(drive.path("track.png")));
+        ASSERT_FALSE(images[i].isNull());
+        EXPECT_EQ(images[i].width(), c.width);
+        EXPECT_EQ(images[i].height(), c.height);
+        // A shaded height map has hundreds of tones; a blank or a flat fill
+        // a handful.
+        EXPECT_GT(distinctColours(images[i]), 500);
+    }
+    // Another track changes the picture, beyond the legend's few numbers.
+    EXPECT_GT(differingPixels(images[0], images[1]), 2000);
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+// tolvane-drive run as a user runs it: the real program, in a temporary
+// folder of its own, with its status, its output and the files it left.
+
+#include "tests/window/ChildProcess.h"
+
+#include <string>
+#include <vector>
+
+class DriveProgram {
+public:
+    struct Result {
+        int status = -1; ///< exit status, -1 if a signal ended it or it hung
+        std::string out;
+        std::string err;
+    };
+
+    /// One CSV row.
+    struct Row {
+        double time = 0;
+        int car = 0;
+        double x = 0, y = 0, z = 0;
+        double heading = 0;
+        double speed = 0;
+        int steer = 0;
+        double throttle = 0;
+    };
+
+    /// Makes the folder; it ends with the object.
+    DriveProgram();
+    ~DriveProgram();
+    DriveProgram(const DriveProgram&) = delete;
+    DriveProgram& operator=(const DriveProgram&) = delete;
+
+    /// The environment of this process without DISPLAY.
+    static ChildProcess::Environment withoutDisplay();
+
+    /// Runs the program in the folder and waits for it to end.
+    Result run(const std::vector<std::string>& arguments,
+               const ChildProcess::Environment& environment = withoutDisplay()) const;
+
+    const std::string& folder() const { return dir; }
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+    /// Names of everything in the folder and its subfolders, sorted.
+    std::vector<std::string> files() const;
+    std::string read(const std::string& name) const;
+
+    /// The rows of a CSV after its header; the header goes to header.
+    static std::vector<Row> parseCsv(const std::string& text, std::string& header);
+
+private:
+    std::string dir;
+};
