@@ -1,0 +1,189 @@
+// The demo's scene as a person sees it in the window, on a private X server:
+// the terrain is textured, bad texture files leave it untextured but running,
+// the up arrow drives the view forward and TAB moves it to the other car.
+
+#include "tests/window/ChildProcess.h"
+#include "tests/window/XSession.h"
+#include "tests/window/XvfbServer.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr const char* windowTitle = "Tolvane: Coin3d + OPAL";
+constexpr std::chrono::seconds startTimeout{20};
+constexpr std::chrono::seconds exitTimeout{20};
+const std::string dataDirectory = TOLVANE_DATA_DIRECTORY;
+
+/// Shares of a picture's pixels that are coloured (the textured ground: grass,
+/// earth; the untextured ground and the cars are grey), and that look like
+/// the orange ramp.
+struct Colours {
+    double coloured = 0;
+    double orange = 0;
+};
+
+Colours measure(const QImage& shot)
+{
+    Colours c;
+    int n = 0;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4) {
+            const QColor p = shot.pixelColor(x, y);
+            const int r = p.red(), g = p.green(), b = p.blue();
+            const bool ramp = r > 150 && g > 60 && g < r - 60 && b < 60;
+            c.orange += ramp;
+            c.coloured += !ramp && std::max({r, g, b}) - std::min({r, g, b}) > 30;
+            ++n;
+        }
+    c.coloured /= n;
+    c.orange /= n;
+    return c;
+}
+
+/// The demo started in a folder of our choice on a private X server.
+class DemoWindow {
+public:
+    explicit DemoWindow(const std::string& folder)
+    {
+        EXPECT_TRUE(server.isRunning()) << "Xvfb did not start";
+        ChildProcess::Environment environment = ChildProcess::inheritedEnvironment();
+        environment["DISPLAY"] = server.displayName();
+        program = std::make_unique<ChildProcess>(TOLVANE_PROGRAM, std::vector<std::string>{},
+                                                 folder, environment);
+        session = std::make_unique<XSession>(server.displayName());
+        window = session->findWindow(windowTitle, startTimeout, [this] { pump(); });
+        EXPECT_NE(window, 0u) << program->standardError();
+        if (window)
+            session->focus(window);
+    }
+
+    /// Collects the program's output, so a full pipe never blocks it.
+    void pump() { program->waitForExit(std::chrono::milliseconds(0)); }
+
+    void wait(std::chrono::milliseconds duration)
+    {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end) {
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    QImage shot() { return session->screenshot(window); }
+
+    /// Escape as a person presses it; returns the exit status.
+    int quit()
+    {
+        session->holdKey(XK_Escape, std::chrono::milliseconds(200), [this] { pump(); });
+        EXPECT_TRUE(program->waitForExit(exitTimeout));
+        return program->exitStatus();
+    }
+
+    XvfbServer server;
+    std::unique_ptr<ChildProcess> program;
+    std::unique_ptr<XSession> session;
+    XSession::WindowId window = 0;
+};
+
+TEST(SceneWindow, TerrainIsTexturedAndTheUpArrowDrivesTowardTheRamp)
+{
+    DemoWindow demo(dataDirectory);
+    ASSERT_NE(demo.window, 0u);
+    demo.wait(std::chrono::milliseconds(1500)); // the car settles
+    const QImage before = demo.shot();
+    before.save("scene-window.png");
+    const Colours rest = measure(before);
+    std::printf("at rest: %.1f %% coloured ground, %.1f %% ramp\n", rest.coloured * 100,
+                rest.orange * 100);
+    EXPECT_GT(rest.coloured, 0.3) << "the terrain texture did not load";
+    EXPECT_GT(rest.orange, 0.002) << "the ramp is not in view ahead of the car";
+
+    demo.session->holdKey(XK_Up, std::chrono::milliseconds(3000), [&] { demo.pump(); });
+    const Colours driven = measure(demo.shot());
+    std::printf("after 3 s of up: %.1f %% ramp\n", driven.orange * 100);
+    EXPECT_GT(driven.orange, 1.5 * rest.orange) << "the view did not move toward the ramp";
+
+    EXPECT_EQ(demo.quit(), 0);
+}
+
+TEST(SceneWindow, TabMovesTheViewToTheOtherCar)
+{
+    DemoWindow demo(dataDirectory);
+    ASSERT_NE(demo.window, 0u);
+    demo.wait(std::chrono::milliseconds(1000));
+    const Colours second = measure(demo.shot());
+    // The first car stands at z = 10 facing the z = 0 wall, with the ramp
+    // behind it: out of view.
+    demo.session->holdKey(XK_Tab, std::chrono::milliseconds(200), [&] { demo.pump(); });
+    demo.wait(std::chrono::milliseconds(500));
+    const QImage firstShot = demo.shot();
+    firstShot.save("scene-window-first-car.png");
+    const Colours first = measure(firstShot);
+    std::printf("ramp in view: %.2f %% behind the second car, %.2f %% behind the first\n",
+                second.orange * 100, first.orange * 100);
+    EXPECT_GT(second.orange, 0.002);
+    EXPECT_LT(first.orange, 0.0005);
+    EXPECT_GT(first.coloured, 0.1); // rock, earth and grass around it
+    EXPECT_EQ(demo.quit(), 0);
+}
+
+// Texture files that are missing, empty, corrupt, or folders: the window
+// still opens, the terrain is drawn untextured, Coin says so on standard
+// error, and escape still ends the program with status 0.
+TEST(SceneWindow, BadTextureFilesLeaveTheTerrainUntextured)
+{
+    enum Kind { Missing, Empty, Corrupt, Folder };
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {
+        {"missing", Missing}, {"empty", Empty}, {"corrupt", Corrupt}, {"a folder", Folder}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char pattern[] = "/tmp/tolvane-textures-XXXXXX";
+        const std::string folder = mkdtemp(pattern);
+        for (const char* file : {"TerrainTexture.jpg", "WheelTexture.jpg"}) {
+            const std::string path = folder + "/" + file;
+            if (c.kind == Empty)
+                std::ofstream(path).flush();
+            if (c.kind == Corrupt) {
+                std::ofstream out(path, std::ios::binary);
+                out << "\xff\xd8\xff\xe0 this is no picture";
+                for (int i = 0; i < 4096; ++i)
+                    out.put(char((i * 7919) & 0xff));
+            }
+            if (c.kind == Folder)
+                mkdir(path.c_str(), 0755);
+        }
+
+        DemoWindow demo(folder);
+        ASSERT_NE(demo.window, 0u);
+        demo.wait(std::chrono::milliseconds(1000));
+        const QImage shot = demo.shot();
+        shot.save(("scene-window-untextured-" + std::to_string(c.kind) + ".png").c_str());
+        const Colours seen = measure(shot);
+        std::printf("%s: %.1f %% coloured\n", c.name, seen.coloured * 100);
+        EXPECT_LT(seen.coloured, 0.02) << "coloured ground where there is no texture";
+        EXPECT_FALSE(demo.program->hasExited());
+        EXPECT_EQ(demo.quit(), 0);
+        const std::string err = demo.program->standardError();
+        EXPECT_NE(err.find("TerrainTexture.jpg"), std::string::npos) << err;
+        EXPECT_NE(err.find("WheelTexture.jpg"), std::string::npos) << err;
+        std::system(("rm -rf " + folder).c_str());
+    }
+}
+
+} // namespace
