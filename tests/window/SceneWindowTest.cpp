@@ -84,11 +84,12 @@ public:
 
     QImage shot() { return session->screenshot(window); }
 
-    /// Escape as a person presses it; returns the exit status.
+    /// Escape held until the program ends; returns the exit status.
     int quit()
     {
-        session->holdKey(XK_Escape, std::chrono::milliseconds(200), [this] { pump(); });
+        session->pressKey(XK_Escape);
         EXPECT_TRUE(program->waitForExit(exitTimeout));
+        session->releaseKey(XK_Escape);
         return program->exitStatus();
     }
 
@@ -127,7 +128,7 @@ TEST(SceneWindow, TabMovesTheViewToTheOtherCar)
     const Colours second = measure(demo.shot());
     // The first car stands at z = 10 facing the z = 0 wall, with the ramp
     // behind it: out of view.
-    demo.session->holdKey(XK_Tab, std::chrono::milliseconds(200), [&] { demo.pump(); });
+    demo.session->holdKey(XK_Tab, std::chrono::milliseconds(500), [&] { demo.pump(); });
     demo.wait(std::chrono::milliseconds(500));
     const QImage firstShot = demo.shot();
     firstShot.save("scene-window-first-car.png");

@@ -144,10 +144,13 @@ TEST_F(RunningProgram, EscapeKeyEndsItWithStatusZero)
 {
     ASSERT_TRUE(session->hasXTest());
     session->focus(window);
-    // Held as a person would: a press and release that both arrive before
-    // the next step are never seen.
-    session->holdKey(XK_Escape, std::chrono::milliseconds(200));
-    ASSERT_TRUE(program->waitForExit(exitTimeout));
+    // Held until the program ends, as a person would hold it: a press and
+    // release that both arrive before the next step are never seen, and on a
+    // loaded machine a frame can take longer than a quick tap.
+    session->pressKey(XK_Escape);
+    const bool ended = program->waitForExit(exitTimeout);
+    session->releaseKey(XK_Escape);
+    ASSERT_TRUE(ended);
     EXPECT_EQ(program->exitSignal(), 0);
     EXPECT_EQ(program->exitStatus(), 0) << program->standardError();
     EXPECT_EQ(program->standardOutput(), expectedBanner);
