@@ -4,6 +4,7 @@
 
 #include "app/Scene.h"
 #include "app/World.h"
+#include "app/imageFolders.h"
 #include "window/RenderArea.h"
 #include "window/WindowSystem.h"
 
@@ -47,6 +48,8 @@ int main(int /*argc*/, char** argv)
     if (window == nullptr) {
         return 1;
     }
+
+    addInstalledImageFolder();
 
     // Lives until the process ends; the static keeps it reachable for the
     // leak checker.

@@ -56,13 +56,13 @@ Colours measure(const QImage& shot)
 /// The demo started in a folder of our choice on a private X server.
 class DemoWindow {
 public:
-    explicit DemoWindow(const std::string& folder)
+    explicit DemoWindow(const std::string& folder, const std::string& programPath = TOLVANE_PROGRAM)
     {
         EXPECT_TRUE(server.isRunning()) << "Xvfb did not start";
         ChildProcess::Environment environment = ChildProcess::inheritedEnvironment();
         environment["DISPLAY"] = server.displayName();
-        program = std::make_unique<ChildProcess>(TOLVANE_PROGRAM, std::vector<std::string>{},
-                                                 folder, environment);
+        program = std::make_unique<ChildProcess>(programPath, std::vector<std::string>{}, folder,
+                                                 environment);
         session = std::make_unique<XSession>(server.displayName());
         window = session->findWindow(windowTitle, startTimeout, [this] { pump(); });
         EXPECT_NE(window, 0u) << program->standardError();
@@ -141,6 +141,34 @@ TEST(SceneWindow, TabMovesTheViewToTheOtherCar)
     EXPECT_EQ(demo.quit(), 0);
 }
 
+std::string makeTemporaryFolder()
+{
+    char pattern[] = "/tmp/tolvane-test-XXXXXX";
+    return mkdtemp(pattern);
+}
+
+// Installed with cmake --install and started in an empty folder, the program
+// finds its images in its installed data folder.
+TEST(SceneWindow, InstalledProgramShowsItsImagesFromAnyFolder)
+{
+    const std::string prefix = makeTemporaryFolder();
+    const std::string install = std::string("\"") + CMAKE_COMMAND + "\" --install \"" +
+                                BUILD_DIRECTORY + "\" --prefix \"" + prefix + "\" > /dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0) << install;
+    const std::string elsewhere = makeTemporaryFolder();
+
+    DemoWindow demo(elsewhere, prefix + "/bin/tolvane");
+    ASSERT_NE(demo.window, 0u);
+    demo.wait(std::chrono::milliseconds(1000));
+    const Colours seen = measure(demo.shot());
+    std::printf("installed, started elsewhere: %.1f %% coloured ground\n", seen.coloured * 100);
+    EXPECT_GT(seen.coloured, 0.3);
+    EXPECT_EQ(demo.quit(), 0);
+    EXPECT_EQ(demo.program->standardError().find(".jpg"), std::string::npos)
+        << "an image was not found: " << demo.program->standardError();
+    std::system(("rm -rf " + prefix + " " + elsewhere).c_str());
+}
+
 // Texture files that are missing, empty, corrupt, or folders: the window
 // still opens, the terrain is drawn untextured, Coin says so on standard
 // error, and escape still ends the program with status 0.
@@ -154,8 +182,7 @@ TEST(SceneWindow, BadTextureFilesLeaveTheTerrainUntextured)
         {"missing", Missing}, {"empty", Empty}, {"corrupt", Corrupt}, {"a folder", Folder}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        char pattern[] = "/tmp/tolvane-textures-XXXXXX";
-        const std::string folder = mkdtemp(pattern);
+        const std::string folder = makeTemporaryFolder();
         for (const char* file : {"TerrainTexture.jpg", "WheelTexture.jpg"}) {
             const std::string path = folder + "/" + file;
             if (c.kind == Empty)
