@@ -110,5 +110,7 @@ QImage FrameRenderer::render(SoNode* root)
     gl->glEnable(GL_DEPTH_TEST);
     action->apply(root);
     buffer->release();
-    return buffer->toImage();
+    // Opaque: the frame buffer's alpha says nothing, and a PNG without it
+    // is smaller and quicker to write.
+    return buffer->toImage().convertToFormat(QImage::Format_RGB32);
 }

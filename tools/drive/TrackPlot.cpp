@@ -252,8 +252,10 @@ QImage TrackPlot::draw(const DriveRecord& record, int width, int height) const
 
 void TrackPlot::drawGround(QImage& image, const QRectF& map, float scale) const
 {
-    const int w = static_cast<int>(map.width());
-    const int h = static_cast<int>(map.height());
+    const int w =
+        std::min(static_cast<int>(map.width()), image.width() - static_cast<int>(map.left()));
+    const int h =
+        std::min(static_cast<int>(map.height()), image.height() - static_cast<int>(map.top()));
     const float low = terrain.getMinHeight();
     const float high = terrain.getMaxHeight();
     const float range = std::max(high - low, 1e-3f);
