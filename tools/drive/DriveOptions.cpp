@@ -213,9 +213,8 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
             help = true;
             return true;
         }
-        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0 || arg == "--") {
-            if (arg == "--" && i + 1 < argc)
-                arg = argv[++i];
+        // No key name starts with "--", so anything else is the script.
+        if (arg.compare(0, 2, "--") != 0) {
             if (haveScript) {
                 error = "one script expected, got another argument " + inQuotes(arg) +
                         " (quote the script: tolvane-drive 'up 3; none 1')";
