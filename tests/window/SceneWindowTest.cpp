@@ -112,10 +112,19 @@ TEST(SceneWindow, TerrainIsTexturedAndTheUpArrowDrivesTowardTheRamp)
     EXPECT_GT(rest.coloured, 0.3) << "the terrain texture did not load";
     EXPECT_GT(rest.orange, 0.002) << "the ramp is not in view ahead of the car";
 
-    demo.session->holdKey(XK_Up, std::chrono::milliseconds(3000), [&] { demo.pump(); });
-    const Colours driven = measure(demo.shot());
-    std::printf("after 3 s of up: %.1f %% ramp\n", driven.orange * 100);
-    EXPECT_GT(driven.orange, 1.5 * rest.orange) << "the view did not move toward the ramp";
+    // Up held until the ramp ahead looks twice as large, for at most 10 s:
+    // a loaded machine draws fewer frames, but the car covers the same ground
+    // in the same time.
+    demo.session->pressKey(XK_Up);
+    Colours driven = rest;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (driven.orange < 2 * rest.orange && std::chrono::steady_clock::now() < end) {
+        demo.wait(std::chrono::milliseconds(250));
+        driven = measure(demo.shot());
+    }
+    demo.session->releaseKey(XK_Up);
+    std::printf("driving: %.1f %% ramp\n", driven.orange * 100);
+    EXPECT_GE(driven.orange, 2 * rest.orange) << "the view did not move toward the ramp";
 
     EXPECT_EQ(demo.quit(), 0);
 }
