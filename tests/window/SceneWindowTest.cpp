@@ -150,6 +150,14 @@ TEST(SceneWindow, TabMovesTheViewToTheOtherCar)
     EXPECT_EQ(demo.quit(), 0);
 }
 
+int count(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 std::string makeTemporaryFolder()
 {
     char pattern[] = "/tmp/tolvane-test-XXXXXX";
@@ -216,9 +224,11 @@ TEST(SceneWindow, BadTextureFilesLeaveTheTerrainUntextured)
         EXPECT_LT(seen.coloured, 0.02) << "coloured ground where there is no texture";
         EXPECT_FALSE(demo.program->hasExited());
         EXPECT_EQ(demo.quit(), 0);
+        // Said once per texture node, not once per frame: the terrain has
+        // one, each car one for its four wheels.
         const std::string err = demo.program->standardError();
-        EXPECT_NE(err.find("TerrainTexture.jpg"), std::string::npos) << err;
-        EXPECT_NE(err.find("WheelTexture.jpg"), std::string::npos) << err;
+        EXPECT_EQ(count(err, "'TerrainTexture.jpg' could not be read"), 1) << err;
+        EXPECT_EQ(count(err, "'WheelTexture.jpg' could not be read"), 2) << err;
         std::system(("rm -rf " + folder).c_str());
     }
 }
