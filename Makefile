@@ -23,7 +23,7 @@ build-sanitize: deps
 # The demo reads its two texture images from the working directory.
 run: build
 	@if [ -z "$$DISPLAY" ]; then \
-	  echo "build/tolvane needs an X display with OpenGL; none is set (DISPLAY is empty): run 'xvfb-run -a make run' to start it on a virtual screen."; \
+	  echo "build/tolvane needs an X display with OpenGL and DISPLAY is not set: start it on a virtual screen with 'xvfb-run -a make run', or drive it headless with build/tolvane-drive (see README)."; \
 	else \
 	  cd data && exec ../build/tolvane; \
 	fi
