@@ -13,7 +13,15 @@ PhysObject::PhysObject(SoSeparator* parent, physics::Simulator* simulator)
       shape(nullptr), solid(simulator->createSolid()), placement(physics::Matrix44::identity()),
       shapeData(nullptr)
 {
+    // The object holds its own reference, so a transform that never joins
+    // the scene (hubs, camera mounts) is still owned by someone.
+    transform->ref();
     solid->setTransform(placement);
+}
+
+PhysObject::~PhysObject()
+{
+    transform->unref();
 }
 
 void PhysObject::setSeparator(SoSeparator* sep)

@@ -18,6 +18,11 @@ struct ShapeData;
 class PhysObject {
 public:
     PhysObject(SoSeparator* parent, physics::Simulator* simulator);
+    /// Gives up the object's reference to its transform; the scene graph
+    /// keeps an attached one. The solid stays with the simulator.
+    ~PhysObject();
+    PhysObject(const PhysObject&) = delete;
+    PhysObject& operator=(const PhysObject&) = delete;
 
     /// Adopts sep as the object's group: appends the transform to it and it
     /// to the parent.

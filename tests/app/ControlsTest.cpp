@@ -28,7 +28,10 @@ protected:
     void SetUp() override
     {
         SoDB::init();
-        world = new World; // worlds live as long as the process
+        // Worlds live as long as the process; the list keeps them reachable.
+        static auto* worlds = new std::vector<World*>;
+        world = new World;
+        worlds->push_back(world);
         world->initScene();
         world->stepSensor->unschedule();
     }

@@ -79,10 +79,10 @@ protected:
     void SetUp() override
     {
         SoDB::init();
-        world = new World;
+        world = keep(new World);
         world->initScene();
         world->stepSensor->unschedule();
-        scene = new Scene(world);
+        scene = keep(new Scene(world));
         scene->buildGround();
         scene->buildRamp();
     }

@@ -9,10 +9,10 @@ namespace scene_test {
 DemoScene::DemoScene()
 {
     SoDB::init();
-    world = new World;
+    world = keep(new World);
     world->initScene();
     world->stepSensor->unschedule(); // stepped by hand, at the frame interval
-    scene = new Scene(world);
+    scene = keep(new Scene(world));
     scene->assemble();
 }
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace scene_test {
 
@@ -69,6 +70,15 @@ inline float turned(float a, float b)
     while (d <= -180)
         d += 360;
     return d;
+}
+
+/// Keeps an object reachable for the rest of the process, as the program
+/// keeps its World and scene: they are never destroyed.
+template <class T> T* keep(T* object)
+{
+    static auto* kept = new std::vector<void*>;
+    kept->push_back(object);
+    return object;
 }
 
 class DemoScene {
