@@ -9,6 +9,7 @@
 #include "physics/Simulator.h"
 #include "physics/Solid.h"
 #include "physics/SphereShapeData.h"
+#include "tests/support/MotorRig.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/sensors/SoOneShotSensor.h>
@@ -38,35 +39,8 @@ protected:
 
     Car* addCar()
     {
-        physics::Solid* hub = world->simulator->createSolid();
-        physics::Solid* wheel = world->simulator->createSolid();
-        physics::SphereShapeData ball;
-        hub->addShape(ball);
-        wheel->addShape(ball);
-        physics::JointData data;
-        data.setType(physics::JointType::Wheel);
-        data.solid0 = hub;
-        data.solid1 = wheel;
-        data.axis[0].direction = {0, 1, 0};
-        data.axis[0].limitsEnabled = true;
-        data.axis[0].lowLimit = -20;
-        data.axis[0].highLimit = 20;
-        data.axis[1].direction = {1, 0, 0};
-        physics::Joint* joint = world->simulator->createJoint();
-        joint->init(data);
-
         Car* car = new Car;
-        physics::GearedMotorData gear;
-        gear.joint = joint;
-        gear.jointAxisNum = 1;
-        physics::GearedMotor* drive = world->simulator->createGearedMotor();
-        drive->init(gear);
-        car->addDriveMotor(drive);
-        physics::ServoMotorData servo;
-        servo.joint = joint;
-        physics::ServoMotor* steering = world->simulator->createServoMotor();
-        steering->init(servo);
-        car->addSteeringMotor(steering);
+        test_support::addWheelMotors(world->simulator, car, 1);
         car->setThrottle(1.0f);
         world->addCar(car);
         return car;

@@ -6,6 +6,7 @@
 #include "physics/Simulator.h"
 #include "physics/Solid.h"
 #include "physics/SphereShapeData.h"
+#include "tests/support/MotorRig.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -27,37 +28,7 @@ protected:
         car.reset(); // the car refers to motors of the old simulator
         sim.reset(physics::createSimulator());
         car = std::make_unique<Car>();
-        for (int i = 0; i < 2; ++i) {
-            physics::Solid* hub = sim->createSolid();
-            physics::Solid* wheel = sim->createSolid();
-            physics::SphereShapeData ball;
-            hub->addShape(ball);
-            wheel->addShape(ball);
-            physics::JointData data;
-            data.setType(physics::JointType::Wheel);
-            data.solid0 = hub;
-            data.solid1 = wheel;
-            data.axis[0].direction = {0, 1, 0};
-            data.axis[0].limitsEnabled = true;
-            data.axis[0].lowLimit = -20;
-            data.axis[0].highLimit = 20;
-            data.axis[1].direction = {1, 0, 0};
-            physics::Joint* joint = sim->createJoint();
-            joint->init(data);
-
-            physics::ServoMotorData servo;
-            servo.joint = joint;
-            physics::ServoMotor* steering = sim->createServoMotor();
-            steering->init(servo);
-            car->addSteeringMotor(steering);
-
-            physics::GearedMotorData gear;
-            gear.joint = joint;
-            gear.jointAxisNum = 1;
-            physics::GearedMotor* drive = sim->createGearedMotor();
-            drive->init(gear);
-            car->addDriveMotor(drive);
-        }
+        test_support::addWheelMotors(sim.get(), car.get(), 2);
     }
 
     void expectSteeringSent(float angle)

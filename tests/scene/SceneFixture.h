@@ -9,6 +9,7 @@
 #include "objects/Car.h"
 #include "objects/PhysObject.h"
 #include "physics/Solid.h"
+#include "tests/support/CarBody.h"
 
 #include <Inventor/SbLinear.h>
 
@@ -22,30 +23,7 @@ namespace scene_test {
 constexpr float frame = 1.0f / 60.0f;
 constexpr float wheelRadius = 1.5f;
 
-// Indices into a car's bodies.
-enum Body {
-    FrontLeftWheel,
-    FrontLeftHub,
-    FrontRightWheel,
-    FrontRightHub,
-    RearLeftWheel,
-    RearLeftHub,
-    RearRightWheel,
-    RearRightHub,
-    Chassis,
-    Deck
-};
-constexpr Body wheels[4] = {FrontLeftWheel, FrontRightWheel, RearLeftWheel, RearRightWheel};
-
-inline SbVec3f positionOf(const physics::Solid* solid)
-{
-    const physics::Matrix44 t = solid->getTransform();
-    return SbVec3f(t[12], t[13], t[14]);
-}
-inline SbVec3f positionOf(const PhysObject* body)
-{
-    return positionOf(body->getSolid());
-}
+using namespace test_support;
 
 /// A body's local axis (0 x, 1 y, 2 z) in world coordinates.
 inline SbVec3f axisOf(const PhysObject* body, int axis)

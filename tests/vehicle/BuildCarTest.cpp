@@ -8,6 +8,7 @@
 #include "physics/ServoMotor.h"
 #include "physics/Solid.h"
 #include "physics/SphereShapeData.h"
+#include "tests/support/CarBody.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoCube.h>
@@ -23,26 +24,7 @@
 
 namespace {
 
-// Indices into a built car's bodies.
-enum {
-    FrontLeftWheel,
-    FrontLeftHub,
-    FrontRightWheel,
-    FrontRightHub,
-    RearLeftWheel,
-    RearLeftHub,
-    RearRightWheel,
-    RearRightHub,
-    Chassis,
-    Deck,
-    BodyCount
-};
-
-SbVec3f positionOf(const PhysObject* body)
-{
-    const physics::Matrix44 t = body->getSolid()->getTransform();
-    return SbVec3f(t[12], t[13], t[14]);
-}
+using namespace test_support;
 
 void expectNear(const SbVec3f& got, const SbVec3f& want, float tolerance)
 {
