@@ -1,0 +1,126 @@
+#include "tools/bench/CarFleet.h"
+
+#include "tools/bench/DrivePattern.h"
+#include "tools/bench/WorldRelease.h"
+
+#include "app/Scene.h"
+#include "app/World.h"
+#include "physics/Simulator.h"
+#include "vehicle/buildCar.h"
+
+#include <Inventor/sensors/SoOneShotSensor.h>
+
+#include <cassert>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr float frameInterval = 1.0f / 60.0f;
+constexpr float wheelRadius = 1.5f;
+constexpr float carDrop = 3.0f;
+
+// The grid: 6 across by 11 along over the 64 x 128 terrain leaves about 3
+// units between neighbours (a car is 7.5 wide and 8.25 long). Driving the
+// pattern from where they dropped, no two of 64 cars touched within the
+// first 2.5 simulated seconds; cars that touch share one island of the
+// solver, which costs them several times as much each.
+constexpr int columns = 6;
+constexpr int rows = 11;
+constexpr float sizeX = 64.0f;
+constexpr float sizeZ = 128.0f;
+constexpr float carHalfWidth = 3.75f;
+constexpr float carHalfLength = 4.2f;
+// Where the ramp stands out of the terrain: its centre and half extents.
+constexpr float rampX = sizeX / 2.5f;
+constexpr float rampZ = sizeZ / 2.3f;
+constexpr float rampHalfX = 5.0f;
+constexpr float rampHalfZ = 10.7f;
+
+struct Place {
+    float x, z;
+};
+
+std::vector<Place> places()
+{
+    std::vector<Place> result;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const Place p{(column + 0.5f) * sizeX / columns, (row + 0.5f) * sizeZ / rows};
+            const bool onRamp = std::fabs(p.x - rampX) < rampHalfX + carHalfWidth &&
+                                std::fabs(p.z - rampZ) < rampHalfZ + carHalfLength;
+            if (!onRamp)
+                result.push_back(p);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+int CarFleet::capacity()
+{
+    return static_cast<int>(places().size());
+}
+
+CarFleet::CarFleet(int cars) : carCount(cars)
+{
+    const std::vector<Place> grid = places();
+    assert(cars > 0 && cars <= static_cast<int>(grid.size()));
+    world = new World;
+    world->initScene();
+    world->stepSensor->unschedule();
+    scene = new Scene(world);
+    scene->buildGround();
+    scene->buildRamp();
+    for (int i = 0; i < cars; ++i) {
+        // Spread over the whole grid, so that few cars meet the same mix of
+        // slopes as many.
+        const Place& p = grid[static_cast<size_t>(i) * grid.size() / cars];
+        buildCar(world, p.x, p.z, scene->HMap.heightAt(p.x, p.z) + carDrop, wheelRadius);
+    }
+    world->followedCar = world->cars.back();
+    world->activeCar = world->cars.back();
+    scene->placeFirstCamera();
+}
+
+CarFleet::~CarFleet()
+{
+    releaseWorld(world, scene);
+}
+
+void CarFleet::frame()
+{
+    const DrivePattern::Keys keys = DrivePattern::at(frames * static_cast<double>(frameInterval));
+    world->keys[World::KeyUp].held = keys.up;
+    world->keys[World::KeyDown].held = keys.down;
+    world->keys[World::KeyLeft].held = keys.left;
+    world->keys[World::KeyRight].held = keys.right;
+    // The World's own controls, given each car in turn as the active one.
+    Car* const active = world->activeCar;
+    for (Car* car : world->cars) {
+        world->activeCar = car;
+        world->applyControls();
+    }
+    world->activeCar = active;
+
+    const long steps = getStepCount();
+    world->simulator->simulate(frameInterval);
+    if (getStepCount() != steps)
+        contactTotal += world->simulator->getContactCount();
+    world->updateCars();
+    world->followCamera();
+    ++frames;
+}
+
+void CarFleet::run(double seconds)
+{
+    const long count = std::lround(seconds / frameInterval);
+    for (long i = 0; i < count; ++i)
+        frame();
+}
+
+long CarFleet::getStepCount() const
+{
+    return world->simulator->getStepCount();
+}

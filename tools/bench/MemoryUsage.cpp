@@ -1,0 +1,45 @@
+#include "tools/bench/MemoryUsage.h"
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+/// A "Name:   1234 kB" line of /proc/self/status in kilobytes, or -1.
+long statusKb(const char* name)
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    const size_t length = std::strlen(name);
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, name, length) == 0 && line[length] == ':') {
+            std::sscanf(line + length + 1, "%ld", &kb);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kb;
+}
+
+} // namespace
+
+double MemoryUsage::residentMb()
+{
+    return statusKb("VmRSS") / 1024.0;
+}
+
+double MemoryUsage::peakResidentMb()
+{
+    const long kb = statusKb("VmHWM");
+    if (kb >= 0)
+        return kb / 1024.0;
+    // Without /proc: the same peak, from the kernel's accounting (kilobytes).
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+/// The process's resident memory as the kernel counts it.
+class MemoryUsage {
+public:
+    /// Resident memory now (VmRSS), megabytes (2^20 bytes).
+    static double residentMb();
+    /// Most resident memory so far (VmHWM), megabytes.
+    static double peakResidentMb();
+};

@@ -1,0 +1,27 @@
+#include "tools/bench/RawOdeDrive.h"
+
+#include "tools/bench/DemoDrive.h"
+#include "tools/bench/DrivePattern.h"
+#include "tools/bench/SharedTerrain.h"
+
+#include <cmath>
+
+RawOdeDrive::RawOdeDrive(bool driving) : scene(SharedTerrain::get()), driving(driving) {}
+
+void RawOdeDrive::frame()
+{
+    const float dt = DemoDrive::frameInterval;
+    const long steps = scene.getStepCount();
+    scene.frame(dt, driving ? DrivePattern::at(frames * static_cast<double>(dt))
+                            : DrivePattern::Keys());
+    if (scene.getStepCount() != steps)
+        contactTotal += scene.getContactCount();
+    ++frames;
+}
+
+void RawOdeDrive::run(double seconds)
+{
+    const long count = std::lround(seconds / DemoDrive::frameInterval);
+    for (long i = 0; i < count; ++i)
+        frame();
+}

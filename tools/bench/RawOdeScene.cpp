@@ -1,0 +1,367 @@
+#include "tools/bench/RawOdeScene.h"
+
+#include "terrain/Terrain.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+// Every value below is the one the demo passes through the physics layer, or
+// the one the layer turns it into; floats where the demo computes in floats,
+// so that both scenes start from the same numbers.
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+double toRadians(double degrees)
+{
+    return degrees * kPi / 180.0;
+}
+
+// World.
+constexpr float kStepSize = 0.02f;
+constexpr float kGravity = -9.81f;
+constexpr int kMaxContacts = 125;
+constexpr double kJointErp = 0.5;
+constexpr double kContactSurfaceLayer = 0.001;
+// An interval within this share of a step counts as a whole step.
+constexpr double kStepTolerance = 1e-6;
+
+// Sleep of every body but the chassis and the deck: resting slower than
+// this (units and radians per second) for this long.
+constexpr double kRestSpeed = 0.1;
+constexpr double kRestTime = 0.5;
+
+// Materials: hardness, friction, bounciness, density.
+struct Material {
+    float hardness, friction, bounciness, density;
+};
+constexpr Material kMaterials[4] = {
+    {1.0f, 1.0f, 0.05f, 1.0f},  // wheel
+    {1.0f, 0.7f, 0.05f, 1.0f},  // chassis, deck, ramp
+    {0.8f, 1.0f, 0.15f, 0.2f},  // terrain; also hubs and camera mounts
+    {1.0f, 0.0f, 0.05f, 0.25f}, // walls
+};
+// Contact softness from the softer hardness h: ERP 0.2 + 0.3 h and CFM
+// 1e-3 * 10^(-2 h); contacts closing slower than 0.2 do not bounce.
+constexpr double kBounceThreshold = 0.2;
+
+// Steering stops at limit hardness 0.
+constexpr double kStopErp = 0.5;
+constexpr double kStopCfm = 1e-5;
+
+// The car, in wheel radii where it scales.
+constexpr float kWheelRadius = 1.5f;
+constexpr float kCarDrop = 3.0f;
+constexpr float kHalfTrack = 1.5f;
+constexpr float kHalfWheelbase = 1.7f;
+constexpr float kHubSize = 0.5f;
+constexpr float kChassisSize[3] = {0.8f, 1.2f, 4.8f};
+constexpr float kDeckSize[3] = {3.0f, 0.1f, 5.5f};
+constexpr float kDeckLift = 1.1f;
+constexpr float kMountSize = 0.1f;
+constexpr float kMountBehind = 10.0f;
+constexpr float kCameraHeight = 6.0f;
+constexpr float kSteeringLimit = 20.0f;
+constexpr float kDriveTorque = 170.0f;
+constexpr float kDriveVelocity = 700.0f; // degrees per second
+constexpr float kSteeringTorque = 1500.0f;
+constexpr float kSteeringRestoreSpeed = 0.9f;
+// The demo's steering: degrees per frame toward a held side, and back.
+constexpr int kSteerStep = 2;
+constexpr int kStraightenStep = 1;
+constexpr int kMaxSteerAngle = 20;
+
+// The ramp: a 10 x 8 x 20 box turned about x, 3 below the terrain.
+constexpr float kRampTilt = 0.22428572f;
+constexpr float kRampSize[3] = {10.0f, 8.0f, 20.0f};
+constexpr float kRampSink = 3.0f;
+
+dSurfaceParameters surfaceOf(const Material& a, const Material& b)
+{
+    dSurfaceParameters s = {};
+    const double hardness = std::min(1.0, std::max(0.0, double(std::min(a.hardness, b.hardness))));
+    const double bounce =
+        std::min(1.0, std::max(0.0, double(std::max(a.bounciness, b.bounciness))));
+    s.mode = dContactApprox1 | dContactSoftERP | dContactSoftCFM;
+    s.mu = std::sqrt(std::max(0.0, double(a.friction)) * std::max(0.0, double(b.friction)));
+    s.soft_erp = 0.2 + 0.3 * hardness;
+    s.soft_cfm = 1e-3 * std::pow(10.0, -2.0 * hardness);
+    if (bounce > 0.0) {
+        s.mode |= dContactBounce;
+        s.bounce = bounce;
+        s.bounce_vel = kBounceThreshold;
+    }
+    return s;
+}
+
+} // namespace
+
+RawOdeScene::RawOdeScene(const Terrain& terrain) : contacts(kMaxContacts), stepSize(kStepSize)
+{
+    dInitODE2(0);
+    dAllocateODEDataForThread(dAllocateMaskAll);
+    world = dWorldCreate();
+    staticSpace = dSimpleSpaceCreate(nullptr);
+    dynamicSpace = dHashSpaceCreate(nullptr);
+    contactGroup = dJointGroupCreate(0);
+    dWorldSetContactSurfaceLayer(world, kContactSurfaceLayer);
+    dWorldSetERP(world, kJointErp);
+    dWorldSetAutoDisableFlag(world, 0);
+    dWorldSetGravity(world, 0.0, kGravity, 0.0);
+    for (int a = 0; a < MaterialCount; ++a) {
+        for (int b = 0; b < MaterialCount; ++b) {
+            surfaces[a][b] = surfaceOf(kMaterials[a], kMaterials[b]);
+        }
+    }
+
+    buildGround(terrain);
+    // The demo's two places, in its order of building.
+    for (const float z : {10.0f, 100.0f}) {
+        buildCar(32.0f, z, terrain.heightAt(32.0f, z) + kCarDrop, kWheelRadius);
+    }
+}
+
+RawOdeScene::~RawOdeScene()
+{
+    dJointGroupDestroy(contactGroup);
+    dSpaceDestroy(dynamicSpace);
+    dSpaceDestroy(staticSpace);
+    dWorldDestroy(world);
+    dGeomTriMeshDataDestroy(meshData);
+    dCloseODE();
+}
+
+void RawOdeScene::buildGround(const Terrain& terrain)
+{
+    meshData = dGeomTriMeshDataCreate();
+    dGeomTriMeshDataBuildSingle(meshData, terrain.getMeshVertices(), 3 * sizeof(float),
+                                terrain.getVertexCount(), terrain.getMeshTriangles(),
+                                3 * terrain.getTriangleCount(), 3 * sizeof(std::int32_t));
+    dGeomID mesh = dCreateTriMesh(staticSpace, meshData, nullptr, nullptr, nullptr);
+    dGeomSetData(mesh, &materialOf[Ground]);
+
+    // Frictionless walls along the terrain's edges, normals pointing in.
+    const float sizeX = terrain.getSizeX();
+    const float sizeZ = terrain.getSizeZ();
+    const float walls[4][4] = {{0, 0, 1, 0}, {1, 0, 0, 0}, {-1, 0, 0, -sizeX}, {0, 0, -1, -sizeZ}};
+    for (const auto& w : walls) {
+        dGeomSetData(dCreatePlane(staticSpace, w[0], w[1], w[2], w[3]), &materialOf[Wall]);
+    }
+
+    const float rx = sizeX / 2.5f;
+    const float rz = sizeZ / 2.3f;
+    const float ry = terrain.heightAt(rx, rz) - kRampSink;
+    const float c = std::cos(kRampTilt);
+    const float s = std::sin(kRampTilt);
+    dGeomID ramp = dCreateBox(staticSpace, kRampSize[0], kRampSize[1], kRampSize[2]);
+    dMatrix3 rotation = {1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0};
+    dGeomSetPosition(ramp, rx, ry, rz);
+    dGeomSetRotation(ramp, rotation);
+    dGeomSetData(ramp, &materialOf[Base]);
+}
+
+dBodyID RawOdeScene::addBody(dGeomID geom, MaterialIndex material, float density, float x, float y,
+                             float z, bool sleeps)
+{
+    dBodyID body = dBodyCreate(world);
+    if (sleeps) {
+        dBodySetAutoDisableFlag(body, 1);
+        dBodySetAutoDisableLinearThreshold(body, kRestSpeed);
+        dBodySetAutoDisableAngularThreshold(body, kRestSpeed);
+        dBodySetAutoDisableAverageSamplesCount(body, 1);
+        dBodySetAutoDisableSteps(body, 0);
+        dBodySetAutoDisableTime(body, kRestTime);
+    } else {
+        dBodySetAutoDisableFlag(body, 0);
+    }
+    dMass mass;
+    if (dGeomGetClass(geom) == dSphereClass) {
+        dMassSetSphere(&mass, density, dGeomSphereGetRadius(geom));
+    } else {
+        dVector3 size;
+        dGeomBoxGetLengths(geom, size);
+        dMassSetBox(&mass, density, size[0], size[1], size[2]);
+    }
+    dBodySetMass(body, &mass);
+    dBodySetPosition(body, x, y, z);
+    dGeomSetBody(geom, body);
+    dGeomSetData(geom, &materialOf[material]);
+    return body;
+}
+
+void RawOdeScene::buildCar(float x, float z, float y, float r)
+{
+    Car car;
+    const float corners[4][2] = {{-kHalfTrack, -kHalfWheelbase},
+                                 {+kHalfTrack, -kHalfWheelbase},
+                                 {-kHalfTrack, +kHalfWheelbase},
+                                 {+kHalfTrack, +kHalfWheelbase}};
+    const float hub = kHubSize * r;
+    dBodyID hubs[4];
+    for (int i = 0; i < 4; ++i) {
+        const float cx = x + corners[i][0] * r;
+        const float cz = z + corners[i][1] * r;
+        dBodyID wheel = addBody(dCreateSphere(dynamicSpace, r), Wheel, kMaterials[Wheel].density,
+                                cx, y, cz, true);
+        hubs[i] = addBody(dCreateBox(dynamicSpace, hub, hub, hub), Ground,
+                          kMaterials[Ground].density, cx, y, cz, true);
+
+        // Steering axis fixed in the hub, spin axis in the wheel; the rear
+        // wheels' steering is held straight by stops at 0.
+        dJointID joint = dJointCreateHinge2(world, nullptr);
+        dJointAttach(joint, hubs[i], wheel);
+        dJointSetHinge2Anchor(joint, cx, y, cz);
+        const dReal steer[3] = {0, 1, 0};
+        const dReal spin[3] = {1, 0, 0};
+        dJointSetHinge2Axes(joint, steer, spin);
+        const double limit = toRadians(i < 2 ? kSteeringLimit : 0.0f);
+        dJointSetHinge2Param(joint, dParamHiStop, limit);
+        dJointSetHinge2Param(joint, dParamLoStop, -limit);
+        dJointSetHinge2Param(joint, dParamStopERP, kStopErp);
+        dJointSetHinge2Param(joint, dParamStopCFM, kStopCfm);
+        dJointSetHinge2Param(joint, dParamBounce, 0.0);
+        dJointSetHinge2Param(joint, dParamFudgeFactor, 0.0);
+        car.wheelJoints[i] = joint;
+    }
+
+    auto fix = [this](dBodyID a, dBodyID b) {
+        dJointID joint = dJointCreateFixed(world, nullptr);
+        dJointAttach(joint, a, b);
+        dJointSetFixed(joint);
+    };
+    car.chassis = addBody(
+        dCreateBox(dynamicSpace, kChassisSize[0] * r, kChassisSize[1] * r, kChassisSize[2] * r),
+        Base, kMaterials[Base].density, x, y, z, false);
+    for (dBodyID h : hubs) {
+        fix(h, car.chassis);
+    }
+    dBodyID deck =
+        addBody(dCreateBox(dynamicSpace, kDeckSize[0] * r, kDeckSize[1] * r, kDeckSize[2] * r),
+                Base, kMaterials[Base].density, x, y + kDeckLift * r, z, false);
+    fix(deck, car.chassis);
+
+    // The camera mount rides along and touches nothing.
+    const float mountSize = kMountSize * r;
+    dGeomID mountBox = dCreateBox(dynamicSpace, mountSize, mountSize, mountSize);
+    dGeomSetCategoryBits(mountBox, 0);
+    dGeomSetCollideBits(mountBox, 0);
+    fix(addBody(mountBox, Ground, kMaterials[Ground].density, x, y + kCameraHeight * r,
+                z + kMountBehind * r, true),
+        car.chassis);
+
+    cars.push_back(car);
+    // Motors start released and the steering straight.
+    setThrottle(cars.back(), 0.0f);
+}
+
+void RawOdeScene::frame(float dt, const DrivePattern::Keys& keys)
+{
+    applyKeys(cars.back(), keys);
+    if (!(dt > 0.0f)) {
+        return;
+    }
+    pendingTime += dt;
+    while (pendingTime >= stepSize * (1.0 - kStepTolerance)) {
+        stepOnce();
+        pendingTime -= stepSize;
+        ++stepCount;
+    }
+}
+
+// The demo's controls: a held side turns the steering a little further each
+// frame, none brings it back; up and down drive at full throttle.
+void RawOdeScene::applyKeys(Car& car, const DrivePattern::Keys& keys)
+{
+    if (keys.left) {
+        car.steerAngle = std::max(car.steerAngle - kSteerStep, -kMaxSteerAngle);
+    }
+    if (keys.right) {
+        car.steerAngle = std::min(car.steerAngle + kSteerStep, kMaxSteerAngle);
+    }
+    if (!keys.left && !keys.right) {
+        car.steerAngle = car.steerAngle > 0 ? std::max(car.steerAngle - kStraightenStep, 0)
+                                            : std::min(car.steerAngle + kStraightenStep, 0);
+    }
+    car.desiredAngle = static_cast<float>(car.steerAngle);
+    if (keys.up) {
+        setThrottle(car, 1.0f);
+    }
+    if (keys.down) {
+        setThrottle(car, -1.0f);
+    }
+    if (!keys.up && !keys.down) {
+        setThrottle(car, 0.0f);
+    }
+}
+
+void RawOdeScene::setThrottle(Car& car, float throttle)
+{
+    const double velocity = throttle * toRadians(kDriveVelocity * kWheelRadius);
+    const double torque = throttle == 0.0f ? 0.0 : kDriveTorque * kWheelRadius;
+    for (dJointID joint : car.wheelJoints) {
+        dJointSetHinge2Param(joint, dParamVel2, velocity);
+        dJointSetHinge2Param(joint, dParamFMax2, torque);
+    }
+}
+
+void RawOdeScene::stepOnce()
+{
+    // Steering servos: remove most of the angle error within one step.
+    for (Car& car : cars) {
+        const double target =
+            toRadians(std::min(std::max(car.desiredAngle, -kSteeringLimit), kSteeringLimit));
+        for (int i = 0; i < 2; ++i) {
+            dJointID joint = car.wheelJoints[i];
+            const double error = target - dJointGetHinge2Angle1(joint);
+            dJointSetHinge2Param(joint, dParamVel, kSteeringRestoreSpeed * error / stepSize);
+            dJointSetHinge2Param(joint, dParamFMax, kSteeringTorque * kWheelRadius);
+        }
+    }
+
+    contactCount = 0;
+    dSpaceCollide(dynamicSpace, this, &RawOdeScene::nearCallback);
+    dSpaceCollide2(reinterpret_cast<dGeomID>(staticSpace), reinterpret_cast<dGeomID>(dynamicSpace),
+                   this, &RawOdeScene::nearCallback);
+    dWorldStep(world, stepSize);
+    dJointGroupEmpty(contactGroup);
+}
+
+void RawOdeScene::nearCallback(void* data, dGeomID a, dGeomID b)
+{
+    static_cast<RawOdeScene*>(data)->collide(a, b);
+}
+
+void RawOdeScene::collide(dGeomID a, dGeomID b)
+{
+    dBodyID bodyA = dGeomGetBody(a);
+    dBodyID bodyB = dGeomGetBody(b);
+    if (bodyA != nullptr && bodyB != nullptr) {
+        if (dAreConnectedExcluding(bodyA, bodyB, dJointTypeContact)) {
+            return;
+        }
+        if (!dBodyIsEnabled(bodyA) && !dBodyIsEnabled(bodyB)) {
+            return;
+        }
+    }
+    const int count = dCollide(a, b, kMaxContacts, &contacts[0].geom, sizeof(dContact));
+    if (count <= 0) {
+        return;
+    }
+    const auto materialA = *static_cast<const MaterialIndex*>(dGeomGetData(a));
+    const auto materialB = *static_cast<const MaterialIndex*>(dGeomGetData(b));
+    const dSurfaceParameters& surface = surfaces[materialA][materialB];
+    for (int i = 0; i < count; ++i) {
+        contacts[i].surface = surface;
+        dJointAttach(dJointCreateContact(world, contactGroup, &contacts[i]), bodyA, bodyB);
+    }
+    contactCount += count;
+}
+
+void RawOdeScene::getChassisPosition(int car, double position[3]) const
+{
+    assert(car >= 0 && car < getCarCount());
+    const dReal* p = dBodyGetPosition(cars[car].chassis);
+    for (int i = 0; i < 3; ++i) {
+        position[i] = p[i];
+    }
+}

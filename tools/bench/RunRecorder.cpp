@@ -1,0 +1,56 @@
+#include "tools/bench/RunRecorder.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string caseName(const benchmark::BenchmarkReporter::Run& run)
+{
+    const benchmark::BenchmarkName& name = run.run_name;
+    return name.args.empty() ? name.function_name : name.function_name + "/" + name.args;
+}
+
+double secondsOf(const benchmark::BenchmarkReporter::Run& run)
+{
+    return run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+}
+
+} // namespace
+
+RunRecorder::RunRecorder(benchmark::BenchmarkReporter& shown) : shown(shown) {}
+
+bool RunRecorder::ReportContext(const Context& context)
+{
+    return shown.ReportContext(context);
+}
+
+void RunRecorder::ReportRuns(const std::vector<Run>& reports)
+{
+    runs.insert(runs.end(), reports.begin(), reports.end());
+    shown.ReportRuns(reports);
+}
+
+void RunRecorder::Finalize()
+{
+    shown.Finalize();
+}
+
+double RunRecorder::cpuSeconds(const std::string& name) const
+{
+    std::vector<double> repetitions;
+    for (const Run& run : runs) {
+        if (run.error_occurred || caseName(run) != name)
+            continue;
+        if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            return secondsOf(run);
+        if (run.run_type == Run::RT_Iteration)
+            repetitions.push_back(secondsOf(run));
+    }
+    if (repetitions.empty())
+        return -1.0;
+    // Only with report_aggregates_only unset and one repetition does this
+    // see single runs; take their median all the same.
+    std::sort(repetitions.begin(), repetitions.end());
+    const size_t n = repetitions.size();
+    return n % 2 == 1 ? repetitions[n / 2] : 0.5 * (repetitions[n / 2 - 1] + repetitions[n / 2]);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+/// A reporter that hands every report to another one (the table or the JSON
+/// document) and keeps the runs, so that the headline figures can be worked
+/// out from them afterwards.
+class RunRecorder : public benchmark::BenchmarkReporter {
+public:
+    explicit RunRecorder(benchmark::BenchmarkReporter& shown);
+
+    bool ReportContext(const Context& context) override;
+    void ReportRuns(const std::vector<Run>& reports) override;
+    void Finalize() override;
+
+    /// CPU seconds per iteration of the named case ("Cars/64"): the median
+    /// of its repetitions when there were several, else its one run's time.
+    /// Negative when the case did not run.
+    double cpuSeconds(const std::string& name) const;
+
+private:
+    benchmark::BenchmarkReporter& shown;
+    std::vector<Run> runs;
+};

@@ -1,0 +1,147 @@
+// The benchmark cases of the demo's scene: the two-car scene as the window
+// steps it, through the physics layer alone and written directly on ODE;
+// many cars; one frame of the window's work; start-up.
+//
+// Cases that simulate take one simulated second per iteration, so their time
+// is the cost of a simulated second. Every iteration is one second of a
+// fixed window of a fresh scene's life: the scene is built and its cars
+// drop onto the ground untimed, a few seconds are timed, then a new scene
+// is built. So every run and every repetition measures the same seconds of
+// the same drive, and the cars never live long enough to wander into walls
+// or into each other.
+
+#include "tools/bench/CarFleet.h"
+#include "tools/bench/DemoDrive.h"
+#include "tools/bench/RawOdeDrive.h"
+#include "tools/bench/WorldRelease.h"
+
+#include "app/Scene.h"
+#include "app/World.h"
+
+#include <Inventor/sensors/SoOneShotSensor.h>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Untimed start of every scene: the cars start 3 above the ground and stop
+// bouncing within about a second.
+constexpr double settleSeconds = 1.0;
+// Timed seconds of a two-car scene: two cycles of the drive pattern.
+constexpr int twoCarWindow = 8;
+// Timed seconds of a fleet: on the full grid, cars began to touch their
+// neighbours after about 2.5 simulated seconds of the pattern.
+constexpr int fleetWindow = 2;
+
+/// Runs the case's iterations as seconds of windows of fresh scenes made by
+/// make; reports simulated seconds per CPU second and contacts per step.
+template <typename Drive>
+void runWindows(benchmark::State& state, const std::function<std::unique_ptr<Drive>()>& make,
+                int windowSeconds)
+{
+    std::unique_ptr<Drive> drive;
+    int left = 0;
+    long steps = 0;
+    long contacts = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            drive.reset();
+            drive = make();
+            drive->run(settleSeconds);
+            left = windowSeconds;
+            state.ResumeTiming();
+        }
+        const long steps0 = drive->getStepCount();
+        const long contacts0 = drive->getContactTotal();
+        drive->run(1.0);
+        steps += drive->getStepCount() - steps0;
+        contacts += drive->getContactTotal() - contacts0;
+        --left;
+    }
+    state.counters["x realtime"] =
+        benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["contacts/step"] = steps > 0 ? static_cast<double>(contacts) / steps : 0.0;
+}
+
+/// The window's work without drawing: controls, physics, pictures, camera.
+void DemoScene(benchmark::State& state, bool driving)
+{
+    runWindows<DemoDrive>(
+        state, [driving] { return std::make_unique<DemoDrive>(driving, true); }, twoCarWindow);
+}
+BENCHMARK_CAPTURE(DemoScene, standing, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DemoScene, driving, true)->Unit(benchmark::kMillisecond);
+
+/// The same scene, controls and physics only: what the layer does.
+void Layer(benchmark::State& state, bool driving)
+{
+    runWindows<DemoDrive>(
+        state, [driving] { return std::make_unique<DemoDrive>(driving, false); }, twoCarWindow);
+}
+BENCHMARK_CAPTURE(Layer, standing, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Layer, driving, true)->Unit(benchmark::kMillisecond);
+
+/// The same scene written directly on ODE.
+void RawOde(benchmark::State& state, bool driving)
+{
+    runWindows<RawOdeDrive>(
+        state, [driving] { return std::make_unique<RawOdeDrive>(driving); }, twoCarWindow);
+}
+BENCHMARK_CAPTURE(RawOde, standing, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RawOde, driving, true)->Unit(benchmark::kMillisecond);
+
+/// state.range(0) cars on the grid, all driving; also the cost per car.
+void Cars(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    runWindows<CarFleet>(
+        state, [count] { return std::make_unique<CarFleet>(count); }, fleetWindow);
+    state.counters["per car"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Cars)->Arg(2)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+/// One frame of the window's work without drawing, the active car driving.
+void Frame(benchmark::State& state)
+{
+    constexpr long windowFrames = twoCarWindow * 60;
+    std::unique_ptr<DemoDrive> drive;
+    long left = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            drive.reset();
+            drive = std::make_unique<DemoDrive>(true, true);
+            drive->run(settleSeconds);
+            left = windowFrames;
+            state.ResumeTiming();
+        }
+        drive->frame();
+        --left;
+    }
+}
+BENCHMARK(Frame)->Unit(benchmark::kMicrosecond);
+
+/// Start-up's assembly on a fresh World: terrain, surface, ground, walls,
+/// ramp, two cars with their textures, first camera.
+void Startup(benchmark::State& state)
+{
+    for (auto _ : state) {
+        World* world = new World;
+        world->initScene();
+        world->stepSensor->unschedule();
+        Scene* scene = new Scene(world);
+        scene->assemble();
+
+        state.PauseTiming();
+        releaseWorld(world, scene);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(Startup)->Unit(benchmark::kMillisecond);
+
+} // namespace

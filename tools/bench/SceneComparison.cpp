@@ -1,0 +1,58 @@
+#include "tools/bench/SceneComparison.h"
+
+#include "tools/bench/DemoDrive.h"
+#include "tools/bench/RawOdeDrive.h"
+
+#include "app/World.h"
+#include "objects/Car.h"
+#include "objects/PhysObject.h"
+#include "physics/Solid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+/// Place of the chassis in a car's bodies.
+constexpr int chassisBody = 8;
+
+void chassisPosition(const Car* car, double position[3])
+{
+    const physics::Matrix44 t = car->getBodies()[chassisBody]->getSolid()->getTransform();
+    for (int i = 0; i < 3; ++i)
+        position[i] = t[12 + i];
+}
+
+double distance(const double a[3], const double b[3])
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+} // namespace
+
+SceneComparison SceneComparison::run(double seconds)
+{
+    SceneComparison result;
+    DemoDrive layer(true, true);
+    double start[3];
+    chassisPosition(layer.getWorld()->activeCar, start);
+    layer.run(seconds);
+    result.layerContacts = layer.getContactTotal();
+
+    RawOdeDrive raw(true);
+    raw.run(seconds);
+    result.rawOdeContacts = raw.getContactTotal();
+
+    const World* world = layer.getWorld();
+    for (int i = 0; i < raw.getScene().getCarCount(); ++i) {
+        double a[3], b[3];
+        chassisPosition(world->cars[i], a);
+        raw.getScene().getChassisPosition(i, b);
+        result.chassisGap = std::max(result.chassisGap, distance(a, b));
+    }
+    double end[3];
+    chassisPosition(world->activeCar, end);
+    result.activeCarTravel = distance(start, end);
+    return result;
+}
