@@ -6,9 +6,9 @@
 // is the cost of a simulated second. Every iteration is one second of a
 // fixed window of a fresh scene's life: the scene is built and its cars
 // drop onto the ground untimed, a few seconds are timed, then a new scene
-// is built. So every run and every repetition measures the same seconds of
-// the same drive, and the cars never live long enough to wander into walls
-// or into each other.
+// is built. Their iteration counts are whole windows, so every run and every
+// repetition measures the same seconds of the same drive, and the cars never
+// live long enough to wander into walls or into each other.
 
 #include "tools/bench/CarFleet.h"
 #include "tools/bench/DemoDrive.h"
@@ -30,11 +30,23 @@ namespace {
 // Untimed start of every scene: the cars start 3 above the ground and stop
 // bouncing within about a second.
 constexpr double settleSeconds = 1.0;
-// Timed seconds of a two-car scene: two cycles of the drive pattern.
+// Timed seconds of a two-car scene: two cycles of the drive pattern. A
+// repetition takes two windows.
 constexpr int twoCarWindow = 8;
+constexpr int twoCarIterations = 2 * twoCarWindow;
 // Timed seconds of a fleet: on the full grid, cars began to touch their
-// neighbours after about 2.5 simulated seconds of the pattern.
+// neighbours after about 2.5 simulated seconds of the pattern. A repetition
+// takes windows of 32 cars in all (one window from 32 cars up), so that
+// small fleets are timed about as long as large ones.
 constexpr int fleetWindow = 2;
+constexpr int fleetCarWindows = 32;
+constexpr int fleetIterations(int cars)
+{
+    return fleetWindow * (cars < fleetCarWindows ? fleetCarWindows / cars : 1);
+}
+// Frames of the frame case: two windows of the two-car scene.
+constexpr long frameWindow = twoCarWindow * 60;
+constexpr long frameIterations = 2 * frameWindow;
 
 /// Runs the case's iterations as seconds of windows of fresh scenes made by
 /// make; reports simulated seconds per CPU second and contacts per step.
@@ -73,8 +85,12 @@ void DemoScene(benchmark::State& state, bool driving)
     runWindows<DemoDrive>(
         state, [driving] { return std::make_unique<DemoDrive>(driving, true); }, twoCarWindow);
 }
-BENCHMARK_CAPTURE(DemoScene, standing, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DemoScene, driving, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DemoScene, standing, false)
+    ->Iterations(twoCarIterations)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DemoScene, driving, true)
+    ->Iterations(twoCarIterations)
+    ->Unit(benchmark::kMillisecond);
 
 /// The same scene, controls and physics only: what the layer does.
 void Layer(benchmark::State& state, bool driving)
@@ -82,8 +98,12 @@ void Layer(benchmark::State& state, bool driving)
     runWindows<DemoDrive>(
         state, [driving] { return std::make_unique<DemoDrive>(driving, false); }, twoCarWindow);
 }
-BENCHMARK_CAPTURE(Layer, standing, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Layer, driving, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Layer, standing, false)
+    ->Iterations(twoCarIterations)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Layer, driving, true)
+    ->Iterations(twoCarIterations)
+    ->Unit(benchmark::kMillisecond);
 
 /// The same scene written directly on ODE.
 void RawOde(benchmark::State& state, bool driving)
@@ -91,8 +111,12 @@ void RawOde(benchmark::State& state, bool driving)
     runWindows<RawOdeDrive>(
         state, [driving] { return std::make_unique<RawOdeDrive>(driving); }, twoCarWindow);
 }
-BENCHMARK_CAPTURE(RawOde, standing, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RawOde, driving, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RawOde, standing, false)
+    ->Iterations(twoCarIterations)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RawOde, driving, true)
+    ->Iterations(twoCarIterations)
+    ->Unit(benchmark::kMillisecond);
 
 /// state.range(0) cars on the grid, all driving; also the cost per car.
 void Cars(benchmark::State& state)
@@ -103,12 +127,14 @@ void Cars(benchmark::State& state)
     state.counters["per car"] = benchmark::Counter(
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(Cars)->Arg(2)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(Cars)->Arg(2)->Iterations(fleetIterations(2))->Unit(benchmark::kMillisecond);
+BENCHMARK(Cars)->Arg(8)->Iterations(fleetIterations(8))->Unit(benchmark::kMillisecond);
+BENCHMARK(Cars)->Arg(32)->Iterations(fleetIterations(32))->Unit(benchmark::kMillisecond);
+BENCHMARK(Cars)->Arg(64)->Iterations(fleetIterations(64))->Unit(benchmark::kMillisecond);
 
 /// One frame of the window's work without drawing, the active car driving.
 void Frame(benchmark::State& state)
 {
-    constexpr long windowFrames = twoCarWindow * 60;
     std::unique_ptr<DemoDrive> drive;
     long left = 0;
     for (auto _ : state) {
@@ -117,14 +143,14 @@ void Frame(benchmark::State& state)
             drive.reset();
             drive = std::make_unique<DemoDrive>(true, true);
             drive->run(settleSeconds);
-            left = windowFrames;
+            left = frameWindow;
             state.ResumeTiming();
         }
         drive->frame();
         --left;
     }
 }
-BENCHMARK(Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Frame)->Iterations(frameIterations)->Unit(benchmark::kMicrosecond);
 
 /// Start-up's assembly on a fresh World: terrain, surface, ground, walls,
 /// ramp, two cars with their textures, first camera.
