@@ -47,11 +47,6 @@ constexpr double memoryTotalSeconds = 60.0;
 // Simulated seconds of the same-work comparison of the layer and raw ODE.
 constexpr double compareSeconds = 20.0;
 
-// The cars of the scaling figure: the cost of the many against as many
-// times the cost of the few.
-constexpr int manyCars = 64;
-constexpr int fewCars = 2;
-
 // A case that did not run has a negative time, and its figures are not measured.
 double ratio(double a, double b)
 {
@@ -128,8 +123,8 @@ int main(int argc, char** argv)
     const double scene = recorder.cpuSeconds("DemoScene/driving");
     const double layer = recorder.cpuSeconds("Layer/driving");
     const double raw = recorder.cpuSeconds("RawOde/driving");
-    const std::string many = "Cars/" + std::to_string(manyCars);
-    const std::string few = "Cars/" + std::to_string(fewCars);
+    const double twoCars = recorder.cpuSeconds("Cars/2");
+    const double manyCars = recorder.cpuSeconds("Cars/64");
 
     Summary summary;
     summary.add("cores", std::thread::hardware_concurrency(), 0);
@@ -143,12 +138,9 @@ int main(int argc, char** argv)
                 perSecond(recorder.cpuSeconds("DemoScene/standing")), 1);
     summary.add("realtime-factor-layer", perSecond(layer), 1);
     summary.add("realtime-factor-raw-ode", perSecond(raw), 1);
-    summary.add("cost-" + std::to_string(manyCars) + "-cars/(" +
-                    std::to_string(manyCars / fewCars) + "*cost-" + std::to_string(fewCars) +
-                    "-cars)",
-                ratio(recorder.cpuSeconds(many), manyCars / fewCars * recorder.cpuSeconds(few)), 3);
-    summary.add("ms-per-car-second-2-cars", milliseconds(recorder.cpuSeconds(few) / fewCars), 3);
-    summary.add("ms-per-car-second-64-cars", milliseconds(recorder.cpuSeconds(many) / manyCars), 3);
+    summary.add("cost-64-cars/(32*cost-2-cars)", ratio(manyCars, 32 * twoCars), 3);
+    summary.add("ms-per-car-second-2-cars", milliseconds(twoCars / 2), 3);
+    summary.add("ms-per-car-second-64-cars", milliseconds(manyCars / 64), 3);
     summary.add("frame-ms", milliseconds(recorder.cpuSeconds("Frame")), 3);
     summary.add("startup-ms", milliseconds(recorder.cpuSeconds("Startup")), 2);
     summary.add("peak-rss-mb", memory.peakMb, 1);
