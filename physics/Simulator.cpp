@@ -40,6 +40,43 @@ constexpr double kContactSurfaceLayer = 0.001;
 // solids on a fixed joint drifted 0.012 apart while tumbling; 0.5 holds
 // them within 0.006.
 constexpr double kJointErp = 0.5;
+// Contact points of one shape pair closer than this (units) are one point.
+// ODE's box-mesh test reports a box corner or edge point once for every
+// triangle it touches; two contacts at one point give the solver dependent
+// rows. dWorldStep's LCP then failed ("LCP internal error, s <= 0"), left
+// the step's remaining forces out, and a car lying on the terrain was
+// thrown, sank through it or had its wheel joints torn: in seven half-hour
+// runs of rough driving, 2 to 363 such failures each. With coincident points
+// merged there were none.
+constexpr double kCoincidentContactDistance = 1e-3;
+
+/// Keeps one point, the deepest, of each group of coincident points at the
+/// front of the array; returns how many remain.
+int mergeCoincidentContacts(dContact* points, int count)
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const dContactGeom& candidate = points[i].geom;
+        int same = 0;
+        while (same < kept) {
+            const dReal* p = points[same].geom.pos;
+            const double dx = candidate.pos[0] - p[0];
+            const double dy = candidate.pos[1] - p[1];
+            const double dz = candidate.pos[2] - p[2];
+            if (dx * dx + dy * dy + dz * dz <
+                kCoincidentContactDistance * kCoincidentContactDistance) {
+                break;
+            }
+            ++same;
+        }
+        if (same == kept) {
+            points[kept++] = points[i];
+        } else if (candidate.depth > points[same].geom.depth) {
+            points[same] = points[i];
+        }
+    }
+    return kept;
+}
 
 } // namespace
 
@@ -280,11 +317,11 @@ void Simulator::collidePair(dxGeom* a, dxGeom* b)
     }
 
     dContact* points = contacts->points.data();
-    const int count =
-        dCollide(a, b, static_cast<int>(maxContacts), &points[0].geom, sizeof(dContact));
+    int count = dCollide(a, b, static_cast<int>(maxContacts), &points[0].geom, sizeof(dContact));
     if (count <= 0) {
         return;
     }
+    count = mergeCoincidentContacts(points, count);
     const ContactSurface surface = mixMaterials(shapeA->material, shapeB->material);
     for (int i = 0; i < count; ++i) {
         dContact& contact = points[i];
