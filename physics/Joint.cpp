@@ -4,6 +4,7 @@
 #include "physics/OdeConversions.h"
 #include "physics/Solid.h"
 
+#include <algorithm>
 #include <cassert>
 #include <initializer_list>
 #include <utility>
@@ -158,6 +159,29 @@ void Joint::setAxisMotor(int axis, double velocity, double maxTorque)
     }
     dJointSetHinge2Param(joint, axis == 0 ? dParamVel : dParamVel2, velocity);
     dJointSetHinge2Param(joint, axis == 0 ? dParamFMax : dParamFMax2, maxTorque);
+}
+
+double Joint::axisInertia(int axis) const
+{
+    const Vec3 direction = getAxisDirection(axis);
+    double heaviest = 0.0;
+    for (const Solid* solid : {data.solid0, data.solid1}) {
+        if (solid == nullptr || solid->body == nullptr) {
+            continue;
+        }
+        dMass mass;
+        dBodyGetMass(solid->body, &mass);
+        dVector3 local;
+        dBodyVectorFromWorld(solid->body, direction.x, direction.y, direction.z, local);
+        double moment = 0.0;
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                moment += local[row] * mass.I[4 * row + column] * local[column];
+            }
+        }
+        heaviest = std::max(heaviest, moment);
+    }
+    return heaviest;
 }
 
 void Joint::wakeSolids()

@@ -45,6 +45,9 @@ private:
     /// sign as getVelocity) with at most maxTorque; 0 lets the axis run free.
     void setAxisMotor(int axis, double velocity, double maxTorque);
     void wakeSolids();
+    /// Moment of inertia about an axis (its current direction) of the
+    /// heavier of the two solids; 0 when neither is dynamic.
+    double axisInertia(int axis) const;
 
     dxWorld* world;
     dxJoint* joint = nullptr;
