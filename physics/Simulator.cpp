@@ -40,6 +40,14 @@ constexpr double kContactSurfaceLayer = 0.001;
 // solids on a fixed joint drifted 0.012 apart while tumbling; 0.5 holds
 // them within 0.006.
 constexpr double kJointErp = 0.5;
+// Working memory the solver reserves at once, bytes. ODE grows it by a
+// fifth whenever a larger group of touching bodies needs more, and each time
+// the old block stays in the process heap: in eight of thirteen half-hour
+// runs of rough driving (where ODE's memory reached 1.5 to 2.3 MB in all) the
+// process grew by 1.0 to 1.2 MB after minute 5. With 4 MB reserved it did
+// not reallocate, and grew by at most 0.6 MB as more of the block came into
+// use. Only the pages used are resident.
+constexpr unsigned kSolverMemoryReserve = 4u << 20;
 // Contact points of one shape pair closer than this (units) are one point.
 // ODE's box-mesh test reports a box corner or edge point once for every
 // triangle it touches; two contacts at one point give the solver dependent
@@ -97,6 +105,9 @@ Simulator::Simulator() : contacts(std::make_unique<ContactBuffer>())
     dWorldSetContactSurfaceLayer(world, kContactSurfaceLayer);
     dWorldSetERP(world, kJointErp);
     dWorldSetAutoDisableFlag(world, 0);
+    dWorldStepReserveInfo reserve{sizeof(dWorldStepReserveInfo), dWORLDSTEP_RESERVEFACTOR_DEFAULT,
+                                  kSolverMemoryReserve};
+    dWorldSetStepMemoryReservationPolicy(world, &reserve);
     contacts->points.resize(maxContacts);
     std::fill(std::begin(contactGroupMask), std::end(contactGroupMask), ~std::uint32_t{0});
     setGravity(gravity);
