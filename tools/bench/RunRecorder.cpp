@@ -1,6 +1,7 @@
 #include "tools/bench/RunRecorder.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -35,22 +36,35 @@ void RunRecorder::Finalize()
     shown.Finalize();
 }
 
-double RunRecorder::cpuSeconds(const std::string& name) const
+template <typename Value> double RunRecorder::median(const std::string& name, Value value) const
 {
     std::vector<double> repetitions;
     for (const Run& run : runs) {
         if (run.error_occurred || caseName(run) != name)
             continue;
         if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            return secondsOf(run);
+            return value(run);
         if (run.run_type == Run::RT_Iteration)
-            repetitions.push_back(secondsOf(run));
+            repetitions.push_back(value(run));
     }
     if (repetitions.empty())
-        return -1.0;
-    // Only with report_aggregates_only unset and one repetition does this
-    // see single runs; take their median all the same.
+        return std::numeric_limits<double>::quiet_NaN();
+    // Without a median aggregate (one repetition, or every run reported).
     std::sort(repetitions.begin(), repetitions.end());
     const size_t n = repetitions.size();
     return n % 2 == 1 ? repetitions[n / 2] : 0.5 * (repetitions[n / 2 - 1] + repetitions[n / 2]);
+}
+
+double RunRecorder::cpuSeconds(const std::string& name) const
+{
+    return median(name, secondsOf);
+}
+
+double RunRecorder::counter(const std::string& name, const std::string& counterName) const
+{
+    return median(name, [&counterName](const Run& run) {
+        const auto found = run.counters.find(counterName);
+        return found == run.counters.end() ? std::numeric_limits<double>::quiet_NaN()
+                                           : static_cast<double>(found->second);
+    });
 }

@@ -18,10 +18,16 @@ public:
 
     /// CPU seconds per iteration of the named case ("Cars/64"): the median
     /// of its repetitions when there were several, else its one run's time.
-    /// Negative when the case did not run.
+    /// Not a number when the case did not run.
     double cpuSeconds(const std::string& name) const;
+    /// A counter of the named case, the median of its repetitions like
+    /// cpuSeconds; not a number when the case did not run.
+    double counter(const std::string& name, const std::string& counterName) const;
 
 private:
+    /// The value of the named case's median run, or the median of its runs.
+    template <typename Value> double median(const std::string& name, Value value) const;
+
     benchmark::BenchmarkReporter& shown;
     std::vector<Run> runs;
 };

@@ -1,6 +1,7 @@
 // The benchmark cases of the demo's scene: the two-car scene as the window
-// steps it, through the physics layer alone and written directly on ODE;
-// many cars; one frame of the window's work; start-up.
+// steps it, and through the physics layer alone in turn with the same scene
+// written directly on ODE; many cars; one frame of the window's work;
+// start-up.
 //
 // Cases that simulate take one simulated second per iteration, so their time
 // is the cost of a simulated second. Every iteration is one second of a
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -92,29 +94,55 @@ BENCHMARK_CAPTURE(DemoScene, driving, true)
     ->Iterations(twoCarIterations)
     ->Unit(benchmark::kMillisecond);
 
-/// The same scene, controls and physics only: what the layer does.
-void Layer(benchmark::State& state, bool driving)
+double threadCpuSeconds()
 {
-    runWindows<DemoDrive>(
-        state, [driving] { return std::make_unique<DemoDrive>(driving, false); }, twoCarWindow);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + 1e-9 * now.tv_nsec;
 }
-BENCHMARK_CAPTURE(Layer, standing, false)
-    ->Iterations(twoCarIterations)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Layer, driving, true)
-    ->Iterations(twoCarIterations)
-    ->Unit(benchmark::kMillisecond);
 
-/// The same scene written directly on ODE.
-void RawOde(benchmark::State& state, bool driving)
+/// The same scene through the layer (controls and physics only, no
+/// pictures) and written directly on ODE, a simulated second of each in turn
+/// per iteration, so that both meet the same load of the machine: on a
+/// shared machine two cases timed apart differed by up to 7% though they do
+/// the same work. Reports each one's CPU time per simulated second and the
+/// ratio of their sums.
+void LayerAndRawOde(benchmark::State& state, bool driving)
 {
-    runWindows<RawOdeDrive>(
-        state, [driving] { return std::make_unique<RawOdeDrive>(driving); }, twoCarWindow);
+    std::unique_ptr<DemoDrive> layer;
+    std::unique_ptr<RawOdeDrive> raw;
+    int left = 0;
+    double layerSeconds = 0.0;
+    double rawSeconds = 0.0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            layer.reset();
+            raw.reset();
+            layer = std::make_unique<DemoDrive>(driving, false);
+            raw = std::make_unique<RawOdeDrive>(driving);
+            layer->run(settleSeconds);
+            raw->run(settleSeconds);
+            left = twoCarWindow;
+            state.ResumeTiming();
+        }
+        const double start = threadCpuSeconds();
+        layer->run(1.0);
+        const double middle = threadCpuSeconds();
+        raw->run(1.0);
+        layerSeconds += middle - start;
+        rawSeconds += threadCpuSeconds() - middle;
+        --left;
+    }
+    const double seconds = static_cast<double>(state.iterations());
+    state.counters["layer ms"] = 1e3 * layerSeconds / seconds;
+    state.counters["raw ms"] = 1e3 * rawSeconds / seconds;
+    state.counters["layer/raw"] = rawSeconds > 0.0 ? layerSeconds / rawSeconds : 0.0;
 }
-BENCHMARK_CAPTURE(RawOde, standing, false)
+BENCHMARK_CAPTURE(LayerAndRawOde, standing, false)
     ->Iterations(twoCarIterations)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RawOde, driving, true)
+BENCHMARK_CAPTURE(LayerAndRawOde, driving, true)
     ->Iterations(twoCarIterations)
     ->Unit(benchmark::kMillisecond);
 

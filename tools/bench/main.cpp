@@ -47,7 +47,8 @@ constexpr double memoryTotalSeconds = 60.0;
 // Simulated seconds of the same-work comparison of the layer and raw ODE.
 constexpr double compareSeconds = 20.0;
 
-// A case that did not run has a negative time, and its figures are not measured.
+// A case that did not run has no time (not a number): its figures are not
+// measured.
 double ratio(double a, double b)
 {
     return a > 0.0 && b > 0.0 ? a / b : Summary::notMeasured;
@@ -121,17 +122,17 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     const double scene = recorder.cpuSeconds("DemoScene/driving");
-    const double layer = recorder.cpuSeconds("Layer/driving");
-    const double raw = recorder.cpuSeconds("RawOde/driving");
+    // The paired case's counters: milliseconds per simulated second.
+    const double layer = recorder.counter("LayerAndRawOde/driving", "layer ms") / 1e3;
+    const double raw = recorder.counter("LayerAndRawOde/driving", "raw ms") / 1e3;
     const double twoCars = recorder.cpuSeconds("Cars/2");
     const double manyCars = recorder.cpuSeconds("Cars/64");
 
     Summary summary;
     summary.add("cores", std::thread::hardware_concurrency(), 0);
-    summary.add("layer/raw-ode", ratio(layer, raw), 3);
-    summary.add(
-        "layer/raw-ode-standing",
-        ratio(recorder.cpuSeconds("Layer/standing"), recorder.cpuSeconds("RawOde/standing")), 3);
+    summary.add("layer/raw-ode", recorder.counter("LayerAndRawOde/driving", "layer/raw"), 3);
+    summary.add("layer/raw-ode-standing", recorder.counter("LayerAndRawOde/standing", "layer/raw"),
+                3);
     summary.add("demo-scene/layer", ratio(scene, layer), 3);
     summary.add("realtime-factor-2-cars", perSecond(scene), 1);
     summary.add("realtime-factor-2-cars-standing",
