@@ -1,0 +1,189 @@
+#include "tests/reliability/BodyWatch.h"
+
+#include "physics/GearedMotor.h"
+#include "physics/Joint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace scene_test;
+
+namespace {
+
+/// Faults reported one by one; later ones are only counted.
+constexpr long reportedFaults = 10;
+
+// A calm car: chassis up axis within 25 degrees of vertical, turning slower
+// than this (degrees per second), at least three wheels within this of
+// touching the terrain, its chassis this far from every wall and from the
+// ramp's sides (half a car's length and a wheel) and from the other car's
+// chassis (a car's length and a half).
+constexpr float calmUp = 0.9f;
+constexpr float calmTurnRate = 60.0f;
+constexpr float calmWheelGap = 0.3f;
+constexpr float calmWallDistance = 6.0f;
+constexpr float calmCarDistance = 12.0f;
+// What the ramp covers of the ground, x and z: the scene puts its 10 by 20
+// box at (25.6, 55.65), tilted 12.85 degrees about x.
+constexpr float rampLowX = 20.6f, rampHighX = 30.6f;
+constexpr float rampLowZ = 45.0f, rampHighZ = 66.3f;
+
+const char* bodyName(int body)
+{
+    static const char* const names[] = {"front-left wheel",  "front-left hub",
+                                        "front-right wheel", "front-right hub",
+                                        "rear-left wheel",   "rear-left hub",
+                                        "rear-right wheel",  "rear-right hub",
+                                        "chassis",           "deck"};
+    return body >= 0 && body <= Deck ? names[body] : "body";
+}
+
+std::string describe(int car, const char* body, const SbVec3f& p)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "car %d %s at (%.3f, %.3f, %.3f)", car, body, p[0], p[1],
+                  p[2]);
+    return text;
+}
+
+float turnRate(const PhysObject* body)
+{
+    const physics::Vec3 w = body->getSolid()->getAngularVel();
+    return std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
+}
+
+float wallDistanceOf(const SbVec3f& p)
+{
+    return std::min({p[0], BodyWatch::sizeX - p[0], p[2], BodyWatch::sizeZ - p[2]});
+}
+
+float rampDistanceOf(const SbVec3f& p)
+{
+    const float dx = std::max({rampLowX - p[0], 0.0f, p[0] - rampHighX});
+    const float dz = std::max({rampLowZ - p[2], 0.0f, p[2] - rampHighZ});
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+} // namespace
+
+BodyWatch::BodyWatch(const DemoScene& scene) : scene(scene) {}
+
+bool BodyWatch::isCalm(int c) const
+{
+    const Car* car = scene.world->cars[c];
+    const PhysObject* chassis = car->getBodies()[Chassis];
+    const SbVec3f centre = positionOf(chassis);
+    const SbVec3f other = positionOf(scene.world->cars[1 - c]->getBodies()[Chassis]);
+    int grounded = 0;
+    for (Body w : wheels)
+        grounded += scene.clearance(car->getBodies()[w]) < wheelRadius + calmWheelGap;
+    return axisOf(chassis, 1)[1] > calmUp && turnRate(chassis) < calmTurnRate && grounded >= 3 &&
+           wallDistanceOf(centre) > calmWallDistance && rampDistanceOf(centre) > calmWallDistance &&
+           (centre - other).length() > calmCarDistance;
+}
+
+bool BodyWatch::look(const std::string& when)
+{
+    ++lookCount;
+    const long before = faultCount;
+    const Terrain& terrain = scene.scene->HMap;
+    for (size_t c = 0; c < scene.world->cars.size(); ++c) {
+        const Car* car = scene.world->cars[c];
+        const int carNumber = static_cast<int>(c);
+
+        // The camera mount touches nothing, so only its pose must stay sound.
+        const physics::Matrix44 mount = car->getCameraMountBody()->getSolid()->getTransform();
+        for (int k = 0; k < 16; ++k) {
+            if (!std::isfinite(mount[k])) {
+                fault(NotFinite,
+                      "car " + std::to_string(carNumber) + " camera mount pose not finite", when);
+                break;
+            }
+        }
+
+        const auto& bodies = car->getBodies();
+        for (size_t b = 0; b < bodies.size(); ++b) {
+            const physics::Matrix44 t = bodies[b]->getSolid()->getTransform();
+            bool finite = true;
+            for (int k = 0; k < 16; ++k)
+                finite = finite && std::isfinite(t[k]);
+            const SbVec3f p(t[12], t[13], t[14]);
+            const char* name = bodyName(static_cast<int>(b));
+            if (!finite) {
+                fault(NotFinite, describe(carNumber, name, p) + ": pose not finite", when);
+                continue;
+            }
+            const float clearance = p[1] - terrain.heightAt(p[0], p[2]);
+            if (static_cast<int>(b) < Chassis) {
+                // Wheels, and the hubs at their centres.
+                lowestWheelClearance = std::min(lowestWheelClearance, clearance);
+                if (clearance < wheelRadius - wheelSink)
+                    fault(WheelSunk,
+                          describe(carNumber, name, p) + ": sunk, centre only " +
+                              std::to_string(clearance) + " above the terrain",
+                          when);
+            } else {
+                lowestBodyClearance = std::min(lowestBodyClearance, clearance);
+                if (clearance < -impactDepth)
+                    fault(BodySunk,
+                          describe(carNumber, name, p) + ": below the terrain by " +
+                              std::to_string(-clearance),
+                          when);
+            }
+            const float toWall = wallDistanceOf(p);
+            wallDistance = std::min(wallDistance, toWall);
+            if (toWall < -impactDepth)
+                fault(OutsideWalls, describe(carNumber, name, p) + ": outside the walls", when);
+        }
+
+        const bool calm = isCalm(carNumber);
+        calmLooks += calm;
+        const auto& motors = car->getDriveMotors();
+        for (size_t m = 0; m < motors.size(); ++m) {
+            // Drive motors 0 and 1 turn the front wheels, 2 and 3 the rear.
+            const bool front = m < 2;
+            const float angle = std::fabs(motors[m]->getData().joint->getAngle(0));
+            float& largest = steer[calm][front];
+            largest = std::max(largest, angle);
+            const float limit = calm ? (front ? frontSteerLimit : rearSteerLimit)
+                                     : (front ? frontSteerRoughLimit : rearSteerRoughLimit);
+            if (angle > limit || !std::isfinite(angle)) {
+                char text[200];
+                std::snprintf(text, sizeof text,
+                              "car %d %s wheel of drive motor %zu steered %.2f degrees (limit "
+                              "%.0f; chassis up %.2f, turning %.0f degrees/s)",
+                              carNumber, front ? "front" : "rear", m, angle, limit,
+                              axisOf(bodies[Chassis], 1)[1], turnRate(bodies[Chassis]));
+                fault(front ? FrontSteer : RearSteer, text, when);
+            }
+        }
+    }
+    return faultCount == before;
+}
+
+void BodyWatch::fault(Kind kind, const std::string& what, const std::string& when)
+{
+    ++kindCounts[kind];
+    if (faultCount++ < reportedFaults)
+        ADD_FAILURE() << what << " (" << when << ")";
+}
+
+std::string BodyWatch::summary() const
+{
+    char text[640];
+    std::snprintf(
+        text, sizeof text,
+        "%ld looks, %ld faults (%ld not finite, %ld wheels sunk, %ld bodies sunk, %ld outside "
+        "the walls, %ld front and %ld rear steering); lowest wheel centre %.3f above the terrain "
+        "(r = %.1f), lowest chassis or deck centre %.3f; closest to a wall %.3f; largest "
+        "steering %.2f front and %.3f rear degrees while calm (%.0f %% of car frames), %.2f and "
+        "%.3f in crashes and tumbles",
+        lookCount, faultCount, kindCounts[NotFinite], kindCounts[WheelSunk], kindCounts[BodySunk],
+        kindCounts[OutsideWalls], kindCounts[FrontSteer], kindCounts[RearSteer],
+        lowestWheelClearance, wheelRadius, lowestBodyClearance, wallDistance, steer[1][1],
+        steer[1][0], lookCount > 0 ? 50.0 * calmLooks / lookCount : 0.0, steer[0][1], steer[0][0]);
+    return text;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// Watches every body of the demo's cars, frame after frame, for the faults a
+// long or rough run could bring out: a pose that is no longer finite, a body
+// sunk into the terrain or outside the walls, a wheel steered past its
+// stops. It keeps the worst figures seen, to print.
+
+#include "tests/scene/SceneFixture.h"
+
+#include <string>
+
+class BodyWatch {
+public:
+    /// How far a wheel (or hub) centre may come below one wheel radius above
+    /// the terrain under it; the sphere-mesh contact lets a fast wheel sink a
+    /// few hundredths.
+    static constexpr float wheelSink = 0.3f;
+    /// How far the chassis's or deck's centre may come below the terrain
+    /// under it or past a wall, for a step, when it strikes them. A contact
+    /// is found at the start of a step, and at 15 units per second a body
+    /// goes 0.3 in a step of 0.02 s: the deck, 0.15 thick, had its centre
+    /// 0.06 past a wall when it fell against it, and 0.001 below the terrain
+    /// when the car landed on its roof.
+    static constexpr float impactDepth = 0.15f;
+    /// Largest steering angle of the front and rear wheel joints, degrees,
+    /// while a car drives on its wheels clear of the walls, the ramp and the
+    /// other car: the stops (20 and 0) and a degree for their softness; and
+    /// for the front wheels 4 more for a landing. The engine's stops act only
+    /// once an axis has passed them, so a wheel at its stop that lands from
+    /// a hop is knocked past it for a step or two: in thirteen half-hour runs
+    /// at most 3.9 degrees.
+    static constexpr float frontSteerLimit = 25.0f;
+    static constexpr float rearSteerLimit = 1.0f;
+    /// The same in a crash or a tumble, where a blow to a wheel within one
+    /// step carries it further past its stop, and a wheel spinning at full
+    /// speed on a chassis turning at 100 to 300 degrees per second is
+    /// integrated a little off its joint: in thirteen half-hour runs at most
+    /// 32.1 and 2.2 degrees. A torn joint goes far beyond (50 to 170 degrees
+    /// were seen before the solver's failures were fixed).
+    static constexpr float frontSteerRoughLimit = 40.0f;
+    static constexpr float rearSteerRoughLimit = 4.0f;
+    /// The terrain's rectangle, which the four walls fence.
+    static constexpr float sizeX = 64.0f;
+    static constexpr float sizeZ = 128.0f;
+
+    explicit BodyWatch(const scene_test::DemoScene& scene);
+
+    /// Checks every body of every car now. The first faults are reported as
+    /// test failures with what, where and when; later ones are only counted.
+    /// Returns whether this look found none.
+    bool look(const std::string& when);
+
+    long faults() const { return faultCount; }
+    long looks() const { return lookCount; }
+    /// One line of the figures seen so far: the faults by kind, the lowest
+    /// wheel and body, the closest approach to a wall, the largest steering.
+    std::string summary() const;
+
+private:
+    enum Kind { NotFinite, WheelSunk, BodySunk, OutsideWalls, FrontSteer, RearSteer, KindCount };
+
+    /// Whether a car drives on its wheels, turning gently, clear of the
+    /// walls and the other car: nothing but the ground can push its wheels.
+    bool isCalm(int car) const;
+    void fault(Kind kind, const std::string& what, const std::string& when);
+
+    const scene_test::DemoScene& scene;
+    long faultCount = 0;
+    long kindCounts[KindCount] = {};
+    long lookCount = 0;
+    long calmLooks = 0;
+    float lowestWheelClearance = 1e9f;
+    float lowestBodyClearance = 1e9f;
+    float wallDistance = 1e9f;
+    /// Largest steering angles, degrees: [calm][front].
+    float steer[2][2] = {};
+};
