@@ -22,9 +22,9 @@ constexpr float carDrop = 3.0f;
 
 // The grid: 6 across by 11 along over the 64 x 128 terrain leaves about 3
 // units between neighbours (a car is 7.5 wide and 8.25 long). Driving the
-// pattern from where they dropped, no two of 64 cars touched within the
-// first 2.5 simulated seconds; cars that touch share one island of the
-// solver, which costs them several times as much each.
+// pattern from where they dropped, no two of the 64 cars' footprints met in
+// the first 2 simulated seconds, 4 pairs did by the third. Cars that touch
+// share one island of the solver, which costs them several times as much.
 constexpr int columns = 6;
 constexpr int rows = 11;
 constexpr float sizeX = 64.0f;
@@ -57,11 +57,6 @@ std::vector<Place> places()
 }
 
 } // namespace
-
-int CarFleet::capacity()
-{
-    return static_cast<int>(places().size());
-}
 
 CarFleet::CarFleet(int cars) : carCount(cars)
 {

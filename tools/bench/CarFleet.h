@@ -10,11 +10,8 @@ class World;
 /// cars spread over it.
 class CarFleet {
 public:
-    /// Places on the grid, the most cars a fleet can have.
-    static int capacity();
-
-    /// Builds a World with the ground and the cars; the scene graph's
-    /// database must be initialised.
+    /// Builds a World with the ground and 1 to 64 cars (the grid's places);
+    /// the scene graph's database must be initialised.
     explicit CarFleet(int cars);
     /// Takes the World apart, which the program never does.
     ~CarFleet();

@@ -14,8 +14,10 @@ class Terrain;
 /// terrain mesh, four planes and the ramp box in a simple space, the cars'
 /// bodies in a hash space, the same masses, hinge2 and fixed joints, joint
 /// motors set the way the layer's geared and servo motors set them, the same
-/// contact parameters, dWorldStep at the same step size. The keys drive the
-/// second car as the demo's controls drive the active one.
+/// contact parameters with coincident points merged, dWorldStep at the same
+/// step size. The keys drive the second car as the demo's controls drive the
+/// active one. Driven alike, both scenes make the same contacts and end in
+/// the same poses.
 class RawOdeScene {
 public:
     /// Builds the scene on the terrain's physics mesh, which is read in place
