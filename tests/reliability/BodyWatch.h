@@ -27,17 +27,17 @@ public:
     /// other car: the stops (20 and 0) and a degree for their softness; and
     /// for the front wheels 4 more for a landing. The engine's stops act only
     /// once an axis has passed them, so a wheel at its stop that lands from
-    /// a hop is knocked past it for a step or two: in thirteen half-hour runs
+    /// a hop is knocked past it for a step or two: in twenty half-hour runs
     /// at most 3.9 degrees.
     static constexpr float frontSteerLimit = 25.0f;
     static constexpr float rearSteerLimit = 1.0f;
     /// The same in a crash or a tumble, where a blow to a wheel within one
     /// step carries it further past its stop, and a wheel spinning at full
     /// speed on a chassis turning at 100 to 300 degrees per second is
-    /// integrated a little off its joint: in thirteen half-hour runs at most
-    /// 32.1 and 2.2 degrees. A torn joint goes far beyond (50 to 170 degrees
+    /// integrated a little off its joint: in twenty half-hour runs at most
+    /// 36.6 and 2.2 degrees. A torn joint goes far beyond (50 to 170 degrees
     /// were seen before the solver's failures were fixed).
-    static constexpr float frontSteerRoughLimit = 40.0f;
+    static constexpr float frontSteerRoughLimit = 45.0f;
     static constexpr float rearSteerRoughLimit = 4.0f;
     /// The terrain's rectangle, which the four walls fence.
     static constexpr float sizeX = 64.0f;
