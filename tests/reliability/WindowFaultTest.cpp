@@ -3,9 +3,7 @@
 // key held at once while TAB is tapped fifty times a second, after which the
 // program still runs and escape still ends it with status 0.
 
-#include "tests/window/ChildProcess.h"
-#include "tests/window/XSession.h"
-#include "tests/window/XvfbServer.h"
+#include "tests/window/DemoWindow.h"
 
 #include <QImage>
 
@@ -24,48 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* windowTitle = "Tolvane: Coin3d + OPAL";
-/// Generous: the sanitizer build starts several times slower.
-constexpr std::chrono::seconds startTimeout{30};
 constexpr std::chrono::seconds exitTimeout{20};
 /// How soon the program must end once its X server has gone.
 constexpr std::chrono::seconds orphanTimeout{5};
-
-/// The demo on a private X server, with a client session that found and
-/// focused its window.
-class DemoWindow {
-public:
-    DemoWindow()
-    {
-        EXPECT_TRUE(server.isRunning()) << "Xvfb did not start";
-        ChildProcess::Environment environment = ChildProcess::inheritedEnvironment();
-        environment["DISPLAY"] = server.displayName();
-        program = std::make_unique<ChildProcess>(TOLVANE_PROGRAM, std::vector<std::string>{},
-                                                 TOLVANE_DATA_DIRECTORY, environment);
-        session = std::make_unique<XSession>(server.displayName());
-        window = session->findWindow(windowTitle, startTimeout, [this] { pump(); });
-        EXPECT_NE(window, 0u) << program->standardError();
-        if (window)
-            session->focus(window);
-    }
-
-    /// Collects the program's output, so that a full pipe never blocks it.
-    void pump() { program->waitForExit(std::chrono::milliseconds(0)); }
-
-    void wait(std::chrono::milliseconds duration)
-    {
-        const auto end = Clock::now() + duration;
-        while (Clock::now() < end) {
-            pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    XvfbServer server;
-    std::unique_ptr<ChildProcess> program;
-    std::unique_ptr<XSession> session;
-    XSession::WindowId window = 0;
-};
 
 double secondsSince(Clock::time_point start)
 {
@@ -85,7 +44,7 @@ std::string lineWith(const std::string& text, const std::string& what)
 
 TEST(WindowFaults, TheProgramEndsByItselfSoonAfterItsXServerDies)
 {
-    DemoWindow demo;
+    DemoWindow demo(TOLVANE_PROGRAM, TOLVANE_DATA_DIRECTORY);
     ASSERT_NE(demo.window, 0u);
     // Running and driving when the server goes.
     demo.session->holdKey(XK_Up, std::chrono::milliseconds(1000), [&] { demo.pump(); });
@@ -111,7 +70,7 @@ TEST(WindowFaults, TheProgramEndsByItselfSoonAfterItsXServerDies)
 
 TEST(WindowFaults, EveryKeyHeldWithTabTappedFiftyTimesASecondLeavesItRunning)
 {
-    DemoWindow demo;
+    DemoWindow demo(TOLVANE_PROGRAM, TOLVANE_DATA_DIRECTORY);
     ASSERT_NE(demo.window, 0u);
     // Every watched key but escape, which ends the program when held, and
     // TAB, which is tapped instead.

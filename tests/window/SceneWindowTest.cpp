@@ -2,9 +2,7 @@
 // the terrain is textured, bad texture files leave it untextured but running,
 // the up arrow drives the view forward and TAB moves it to the other car.
 
-#include "tests/window/ChildProcess.h"
-#include "tests/window/XSession.h"
-#include "tests/window/XvfbServer.h"
+#include "tests/window/DemoWindow.h"
 
 #include <QImage>
 
@@ -22,9 +20,6 @@
 
 namespace {
 
-constexpr const char* windowTitle = "Tolvane: Coin3d + OPAL";
-constexpr std::chrono::seconds startTimeout{20};
-constexpr std::chrono::seconds exitTimeout{20};
 const std::string dataDirectory = TOLVANE_DATA_DIRECTORY;
 
 /// Shares of a picture's pixels that are coloured (the textured ground: grass,
@@ -53,55 +48,9 @@ Colours measure(const QImage& shot)
     return c;
 }
 
-/// The demo started in a folder of our choice on a private X server.
-class DemoWindow {
-public:
-    explicit DemoWindow(const std::string& folder, const std::string& programPath = TOLVANE_PROGRAM)
-    {
-        EXPECT_TRUE(server.isRunning()) << "Xvfb did not start";
-        ChildProcess::Environment environment = ChildProcess::inheritedEnvironment();
-        environment["DISPLAY"] = server.displayName();
-        program = std::make_unique<ChildProcess>(programPath, std::vector<std::string>{}, folder,
-                                                 environment);
-        session = std::make_unique<XSession>(server.displayName());
-        window = session->findWindow(windowTitle, startTimeout, [this] { pump(); });
-        EXPECT_NE(window, 0u) << program->standardError();
-        if (window)
-            session->focus(window);
-    }
-
-    /// Collects the program's output, so a full pipe never blocks it.
-    void pump() { program->waitForExit(std::chrono::milliseconds(0)); }
-
-    void wait(std::chrono::milliseconds duration)
-    {
-        const auto end = std::chrono::steady_clock::now() + duration;
-        while (std::chrono::steady_clock::now() < end) {
-            pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-
-    QImage shot() { return session->screenshot(window); }
-
-    /// Escape held until the program ends; returns the exit status.
-    int quit()
-    {
-        session->pressKey(XK_Escape);
-        EXPECT_TRUE(program->waitForExit(exitTimeout));
-        session->releaseKey(XK_Escape);
-        return program->exitStatus();
-    }
-
-    XvfbServer server;
-    std::unique_ptr<ChildProcess> program;
-    std::unique_ptr<XSession> session;
-    XSession::WindowId window = 0;
-};
-
 TEST(SceneWindow, TerrainIsTexturedAndTheUpArrowDrivesTowardTheRamp)
 {
-    DemoWindow demo(dataDirectory);
+    DemoWindow demo(TOLVANE_PROGRAM, dataDirectory);
     ASSERT_NE(demo.window, 0u);
     demo.wait(std::chrono::milliseconds(1500)); // the car settles
     const QImage before = demo.shot();
@@ -131,7 +80,7 @@ TEST(SceneWindow, TerrainIsTexturedAndTheUpArrowDrivesTowardTheRamp)
 
 TEST(SceneWindow, TabMovesTheViewToTheOtherCar)
 {
-    DemoWindow demo(dataDirectory);
+    DemoWindow demo(TOLVANE_PROGRAM, dataDirectory);
     ASSERT_NE(demo.window, 0u);
     demo.wait(std::chrono::milliseconds(1000));
     const Colours second = measure(demo.shot());
@@ -174,7 +123,7 @@ TEST(SceneWindow, InstalledProgramShowsItsImagesFromAnyFolder)
     ASSERT_EQ(std::system(install.c_str()), 0) << install;
     const std::string elsewhere = makeTemporaryFolder();
 
-    DemoWindow demo(elsewhere, prefix + "/bin/tolvane");
+    DemoWindow demo(prefix + "/bin/tolvane", elsewhere);
     ASSERT_NE(demo.window, 0u);
     demo.wait(std::chrono::milliseconds(1000));
     const Colours seen = measure(demo.shot());
@@ -214,7 +163,7 @@ TEST(SceneWindow, BadTextureFilesLeaveTheTerrainUntextured)
                 mkdir(path.c_str(), 0755);
         }
 
-        DemoWindow demo(folder);
+        DemoWindow demo(TOLVANE_PROGRAM, folder);
         ASSERT_NE(demo.window, 0u);
         demo.wait(std::chrono::milliseconds(1000));
         const QImage shot = demo.shot();
