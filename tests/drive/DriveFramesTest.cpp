@@ -6,22 +6,12 @@
 #include "tests/window/XvfbServer.h"
 
 #include <QImage>
-#include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 namespace {
-
-int distinctColours(const QImage& image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            colours.insert(image.pixel(x, y));
-    return colours.size();
-}
 
 class DriveFrames : public ::testing::Test {
 protected:
@@ -58,7 +48,7 @@ TEST_F(DriveFrames, TheFollowCameraEveryNFrames)
         EXPECT_EQ(frames[i].width(), 320);
         EXPECT_EQ(frames[i].height(), 240);
         // Sky, textured terrain and a lit car; one colour is a failed draw.
-        EXPECT_GT(distinctColours(frames[i]), 200);
+        EXPECT_GT(DriveProgram::distinctColours(frames[i]), 200);
     }
     // The car drives and the camera with it.
     EXPECT_NE(frames[0], frames[2]);

@@ -4,20 +4,10 @@
 #include "tests/drive/DriveProgram.h"
 
 #include <QImage>
-#include <QSet>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-int distinctColours(const QImage& image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            colours.insert(image.pixel(x, y));
-    return colours.size();
-}
 
 int differingPixels(const QImage& a, const QImage& b)
 {
@@ -61,7 +51,7 @@ TEST(DrivePlot, APngOfTheAskedSizeThatShowsTheTerrainAndTheDrive)
         EXPECT_EQ(images[i].height(), c.height);
         // A shaded height map has hundreds of tones; a blank or a flat fill
         // a handful.
-        EXPECT_GT(distinctColours(images[i]), 500);
+        EXPECT_GT(DriveProgram::distinctColours(images[i]), 500);
     }
     // Another track changes the picture, beyond the legend's few numbers.
     EXPECT_GT(differingPixels(images[0], images[1]), 2000);

@@ -1,5 +1,7 @@
 #include "tests/drive/DriveProgram.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -84,4 +86,13 @@ std::vector<DriveProgram::Row> DriveProgram::parseCsv(const std::string& text, s
         rows.push_back(r);
     }
     return rows;
+}
+
+int DriveProgram::distinctColours(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
 }

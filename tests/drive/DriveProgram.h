@@ -5,6 +5,8 @@
 
 #include "tests/window/ChildProcess.h"
 
+#include <QImage>
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,9 @@ public:
 
     /// The rows of a CSV after its header; the header goes to header.
     static std::vector<Row> parseCsv(const std::string& text, std::string& header);
+
+    /// How many different colours a picture has: a blank or uniform one has few.
+    static int distinctColours(const QImage& image);
 
 private:
     std::string dir;
