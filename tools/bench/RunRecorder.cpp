@@ -18,22 +18,24 @@ double secondsOf(const benchmark::BenchmarkReporter::Run& run)
 
 } // namespace
 
-RunRecorder::RunRecorder(benchmark::BenchmarkReporter& shown) : shown(shown) {}
+RunRecorder::RunRecorder(benchmark::BenchmarkReporter& shown) : shown(&shown) {}
 
 bool RunRecorder::ReportContext(const Context& context)
 {
-    return shown.ReportContext(context);
+    return shown == nullptr || shown->ReportContext(context);
 }
 
 void RunRecorder::ReportRuns(const std::vector<Run>& reports)
 {
     runs.insert(runs.end(), reports.begin(), reports.end());
-    shown.ReportRuns(reports);
+    if (shown != nullptr)
+        shown->ReportRuns(reports);
 }
 
 void RunRecorder::Finalize()
 {
-    shown.Finalize();
+    if (shown != nullptr)
+        shown->Finalize();
 }
 
 template <typename Value> double RunRecorder::median(const std::string& name, Value value) const

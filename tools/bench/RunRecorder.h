@@ -11,6 +11,9 @@
 class RunRecorder : public benchmark::BenchmarkReporter {
 public:
     explicit RunRecorder(benchmark::BenchmarkReporter& shown);
+    /// One that has recorded nothing and shows nothing: every case is
+    /// not run.
+    RunRecorder() = default;
 
     bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& reports) override;
@@ -28,6 +31,6 @@ private:
     /// The value of the named case's median run, or the median of its runs.
     template <typename Value> double median(const std::string& name, Value value) const;
 
-    benchmark::BenchmarkReporter& shown;
+    benchmark::BenchmarkReporter* shown = nullptr;
     std::vector<Run> runs;
 };

@@ -50,16 +50,25 @@ constexpr int fleetIterations(int cars)
 constexpr long frameWindow = twoCarWindow * 60;
 constexpr long frameIterations = 2 * frameWindow;
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + 1e-9 * now.tv_nsec;
+}
+
 /// Runs the case's iterations as seconds of windows of fresh scenes made by
-/// make; reports simulated seconds per CPU second and contacts per step.
+/// make; reports simulated seconds per CPU second as "x real time" and
+/// contacts per step. Returns the CPU seconds of the timed seconds.
 template <typename Drive>
-void runWindows(benchmark::State& state, const std::function<std::unique_ptr<Drive>()>& make,
-                int windowSeconds)
+double runWindows(benchmark::State& state, const std::function<std::unique_ptr<Drive>()>& make,
+                  int windowSeconds)
 {
     std::unique_ptr<Drive> drive;
     int left = 0;
     long steps = 0;
     long contacts = 0;
+    double cpuSeconds = 0.0;
     for (auto _ : state) {
         if (left == 0) {
             state.PauseTiming();
@@ -71,14 +80,19 @@ void runWindows(benchmark::State& state, const std::function<std::unique_ptr<Dri
         }
         const long steps0 = drive->getStepCount();
         const long contacts0 = drive->getContactTotal();
+        const double start = threadCpuSeconds();
         drive->run(1.0);
+        cpuSeconds += threadCpuSeconds() - start;
         steps += drive->getStepCount() - steps0;
         contacts += drive->getContactTotal() - contacts0;
         --left;
     }
-    state.counters["x realtime"] =
-        benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+    // Plain numbers: Google Benchmark's rates print as "63.2/s" and its
+    // inverted rates in seconds.
+    state.counters["x real time"] =
+        cpuSeconds > 0.0 ? static_cast<double>(state.iterations()) / cpuSeconds : 0.0;
     state.counters["contacts/step"] = steps > 0 ? static_cast<double>(contacts) / steps : 0.0;
+    return cpuSeconds;
 }
 
 /// The window's work without drawing: controls, physics, pictures, camera.
@@ -93,13 +107,6 @@ BENCHMARK_CAPTURE(DemoScene, standing, false)
 BENCHMARK_CAPTURE(DemoScene, driving, true)
     ->Iterations(twoCarIterations)
     ->Unit(benchmark::kMillisecond);
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec + 1e-9 * now.tv_nsec;
-}
 
 /// The same scene through the layer (controls and physics only, no
 /// pictures) and written directly on ODE, a simulated second of each in turn
@@ -146,14 +153,15 @@ BENCHMARK_CAPTURE(LayerAndRawOde, driving, true)
     ->Iterations(twoCarIterations)
     ->Unit(benchmark::kMillisecond);
 
-/// state.range(0) cars on the grid, all driving; also the cost per car.
+/// state.range(0) cars on the grid, all driving; also the CPU milliseconds
+/// per car per simulated second.
 void Cars(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    runWindows<CarFleet>(
+    const double cpuSeconds = runWindows<CarFleet>(
         state, [count] { return std::make_unique<CarFleet>(count); }, fleetWindow);
-    state.counters["per car"] = benchmark::Counter(
-        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ms per car"] =
+        1e3 * cpuSeconds / (static_cast<double>(state.iterations()) * count);
 }
 BENCHMARK(Cars)->Arg(2)->Iterations(fleetIterations(2))->Unit(benchmark::kMillisecond);
 BENCHMARK(Cars)->Arg(8)->Iterations(fleetIterations(8))->Unit(benchmark::kMillisecond);

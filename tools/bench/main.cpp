@@ -1,12 +1,14 @@
 // tolvane-bench: where the demo's time and memory go. It drives the demo's
 // scene headless, as the window builds and steps it, and the same scene
 // written directly on ODE; prints Google Benchmark's table, then the
-// headline figures one a line as "name: value". See --help.
+// headline figures one a line with their units and targets. See --help.
 
+#include "tools/bench/CaseProgress.h"
 #include "tools/bench/MemoryDrive.h"
 #include "tools/bench/RunRecorder.h"
 #include "tools/bench/SceneComparison.h"
 #include "tools/bench/Summary.h"
+#include "tools/bench/TableReporter.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -25,23 +27,39 @@
 namespace {
 
 const char usage[] = "usage: tolvane-bench [--json] [Google Benchmark flags]\n"
+                     "       tolvane-bench --list-figures\n"
                      "\n"
                      "Measures the demo's scene headless: the two-car scene through the physics\n"
                      "layer and written directly on ODE, 2 to 64 cars, one frame of the window's\n"
                      "work, start-up, and the memory of a 60-simulated-second drive. Prints the\n"
-                     "benchmark table, then one line per headline figure, \"name: value\".\n"
-                     "Figures are CPU-time medians over the repetitions. Cases that simulate\n"
-                     "time fixed windows of simulated seconds; --benchmark_min_time applies to\n"
-                     "the others. Timings on a shared machine vary: pin the run to one core\n"
-                     "(taskset -c N) and compare medians of several runs.\n"
+                     "benchmark table, then the headline figures, one a line with their units,\n"
+                     "their targets and whether they were met. On a terminal, standard error\n"
+                     "shows which case is running.\n"
                      "\n"
-                     "  --json   print one JSON document instead: Google Benchmark's, with the\n"
-                     "           headline figures added as \"summary\"\n"
+                     "In the table, every case that simulates takes one simulated second per\n"
+                     "iteration: its Time is the cost of a simulated second, \"x real time\" is\n"
+                     "simulated seconds per CPU second, and \"ms per car\" is CPU milliseconds\n"
+                     "per car per simulated second. Figures are CPU-time medians over the\n"
+                     "repetitions. Cases that simulate time fixed windows of simulated seconds;\n"
+                     "--benchmark_min_time applies to the others. Timings on a shared machine\n"
+                     "vary: pin the run to one core (taskset -c N) and compare medians of\n"
+                     "several runs.\n"
+                     "\n"
+                     "  --json          print one JSON document instead: Google Benchmark's, with\n"
+                     "                  the headline figures added as \"summary\" (name: value)\n"
+                     "                  and \"figures\" (with unit, target, met and meaning)\n"
+                     "  --list-figures  print each figure as a Markdown table row (name, unit,\n"
+                     "                  target, meaning): the start of its row in the README\n"
                      "\n"
                      "Useful Google Benchmark flags (these defaults first, yours win):\n"
                      "  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true\n"
                      "  --benchmark_filter=REGEX  --benchmark_min_time=SECONDS\n"
-                     "  --benchmark_list_tests    --benchmark_out=FILE\n";
+                     "  --benchmark_list_tests    --benchmark_out=FILE\n"
+                     "\n"
+                     "Google Benchmark's warning \"Library was built as DEBUG\" is about Debian's\n"
+                     "libbenchmark package, not this program's build.\n"
+                     "\n"
+                     "The headline figures:\n";
 
 // The memory drive: resident memory after this many simulated seconds, and
 // at the end.
@@ -67,13 +85,84 @@ double milliseconds(double seconds)
     return seconds > 0.0 ? 1e3 * seconds : Summary::notMeasured;
 }
 
-/// Google Benchmark's JSON document with the summary as its last member.
-std::string withSummary(const std::string& document, const std::string& summary)
+/// Google Benchmark's JSON document with the figures as its last members.
+std::string withSummary(const std::string& document, const Summary& summary)
 {
     const size_t close = document.rfind('}');
     if (close == std::string::npos)
         return document;
-    return document.substr(0, close) + ",\n  \"summary\": " + summary + "\n}\n";
+    return document.substr(0, close) + ",\n  \"summary\": " + summary.toJson() +
+           ",\n  \"figures\": " + summary.detailsToJson() + "\n}\n";
+}
+
+/// Every headline figure: its name, value, decimals, unit, target and
+/// meaning, each said once here. Without runs (for --help) every value is
+/// not measured.
+Summary headlineFigures(const RunRecorder& recorder, const MemoryDrive& memory,
+                        const SceneComparison& same)
+{
+    const double scene = recorder.cpuSeconds("DemoScene/driving");
+    // The paired case's counters: milliseconds per simulated second.
+    const double layer = recorder.counter("LayerAndRawOde/driving", "layer ms") / 1e3;
+    const double raw = recorder.counter("LayerAndRawOde/driving", "raw ms") / 1e3;
+    const double twoCars = recorder.cpuSeconds("Cars/2");
+    const double manyCars = recorder.cpuSeconds("Cars/64");
+    const std::string realTime = "x real time";
+
+    Summary s;
+    s.add("cores", std::thread::hardware_concurrency(), 0, "cores", Summary::noTarget(),
+          "Logical cores of the machine; the cases run on one, the others may be busy.");
+    s.add("layer/raw-ode", recorder.counter("LayerAndRawOde/driving", "layer/raw"), 3, "",
+          Summary::atMost(1.05),
+          "CPU time of the two cars driving through the physics layer over the same scene "
+          "written directly on ODE, timed in turn: the layer's overhead.");
+    s.add("layer/raw-ode-standing", recorder.counter("LayerAndRawOde/standing", "layer/raw"), 3, "",
+          Summary::noTarget(), "The same with both cars standing.");
+    s.add("demo-scene/layer", ratio(scene, layer), 3, "", Summary::noTarget(),
+          "The window's whole step without drawing (physics, the bodies' pictures, the camera) "
+          "over the layer's physics alone.");
+    s.add("realtime-factor-2-cars", perSecond(scene), 1, realTime, Summary::atLeast(100),
+          "Simulated seconds per CPU second of the window's step without drawing, the active "
+          "car driving.");
+    s.add("realtime-factor-2-cars-standing", perSecond(recorder.cpuSeconds("DemoScene/standing")),
+          1, realTime, Summary::noTarget(), "The same with both cars standing.");
+    s.add("realtime-factor-layer", perSecond(layer), 1, realTime, Summary::noTarget(),
+          "Simulated seconds per CPU second of the layer's physics alone, the active car "
+          "driving.");
+    s.add("realtime-factor-raw-ode", perSecond(raw), 1, realTime, Summary::noTarget(),
+          "The same for the scene written directly on ODE.");
+    s.add("cost-64-cars/(32*cost-2-cars)", ratio(manyCars, 32 * twoCars), 3, "",
+          Summary::atMost(1.2),
+          "How the cost per car grows from 2 to 64 driving cars: 1 is linear in the number of "
+          "cars.");
+    s.add("ms-per-car-second-2-cars", milliseconds(twoCars / 2), 3, "ms", Summary::noTarget(),
+          "CPU milliseconds per car per simulated second, 2 cars driving.");
+    s.add("ms-per-car-second-64-cars", milliseconds(manyCars / 64), 3, "ms", Summary::noTarget(),
+          "The same with 64 cars.");
+    s.add("frame-ms", milliseconds(recorder.cpuSeconds("Frame")), 3, "ms", Summary::atMost(0.5),
+          "CPU time of one 1/60 s frame of the window's work without drawing (controls, "
+          "physics, pictures, camera), the active car driving.");
+    s.add("startup-ms", milliseconds(recorder.cpuSeconds("Startup")), 2, "ms", Summary::atMost(50),
+          "CPU time of start-up's scene assembly: terrain, ground, walls, ramp, two cars with "
+          "their textures, first camera.");
+    s.add("peak-rss-mb", memory.peakMb, 1, "MB", Summary::atMost(80),
+          "Peak resident memory of the process over a 60-simulated-second drive, measured "
+          "before any other case.");
+    s.add("rss-growth-mb", memory.endMb - memory.earlyMb, 2, "MB", Summary::atMost(1),
+          "Resident memory gained from simulated second 10 to 60 of that drive: flat when "
+          "nothing leaks.");
+    s.add("contacts-layer", same.layerContacts, 0, "contacts", Summary::noTarget(),
+          "Contact points summed over every internal step of a 20-simulated-second drive "
+          "through the layer.");
+    s.add("contacts-raw-ode", same.rawOdeContacts, 0, "contacts", Summary::noTarget(),
+          "The same drive in the scene written on ODE: equal when both do the same work.");
+    s.add("chassis-gap-layer-raw-ode", same.chassisGap, 4, "units", Summary::noTarget(),
+          "Largest distance between a car's chassis in the two scenes at the end of that "
+          "drive: 0 when both end in the same poses.");
+    s.add("active-car-travel", same.activeCarTravel, 2, "units", Summary::noTarget(),
+          "How far the active car's chassis ended from its start in that drive, to set the "
+          "gap against.");
+    return s;
 }
 
 } // namespace
@@ -89,13 +178,20 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(usage, stdout);
+            std::cout << usage;
+            headlineFigures(RunRecorder(), MemoryDrive(), SceneComparison())
+                .printMeanings(std::cout);
+            return 0;
+        } else if (std::strcmp(argv[i], "--list-figures") == 0) {
+            headlineFigures(RunRecorder(), MemoryDrive(), SceneComparison())
+                .printMarkdownRows(std::cout);
             return 0;
         } else {
             listOnly = listOnly || std::strncmp(argv[i], "--benchmark_list_tests", 22) == 0;
             args.push_back(argv[i]);
         }
     }
+    const std::vector<std::string> benchmarkFlags(args.begin() + 1, args.end());
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
@@ -106,58 +202,37 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    TableReporter table(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                              : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::JSONReporter document;
+    std::ostringstream documentText;
+    document.SetOutputStream(&documentText);
+    RunRecorder recorder(json ? static_cast<benchmark::BenchmarkReporter&>(document) : table);
+    // The cases' names only for the progress line, which only a terminal shows.
+    CaseProgress progress(recorder, isatty(STDERR_FILENO) ? CaseProgress::listCases(benchmarkFlags)
+                                                          : std::vector<std::string>());
+
     SoDB::init();
     // The textures load as in the window, from the source tree's images.
     SoInput::addDirectoryFirst(TOLVANE_SOURCE_DATA_DIRECTORY);
 
     // First, while the process's peak is still the drive's own.
+    progress.show("memory of a " + std::to_string(static_cast<int>(memoryTotalSeconds)) +
+                  "-simulated-second drive");
     const MemoryDrive memory = MemoryDrive::run(memoryEarlySeconds, memoryTotalSeconds);
+    progress.show("the layer and raw ODE over the same " +
+                  std::to_string(static_cast<int>(compareSeconds)) + " simulated seconds");
     const SceneComparison same = SceneComparison::run(compareSeconds);
+    progress.clear();
 
-    benchmark::ConsoleReporter table(isatty(STDOUT_FILENO)
-                                         ? benchmark::ConsoleReporter::OO_ColorTabular
-                                         : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::JSONReporter document;
-    std::ostringstream documentText;
-    document.SetOutputStream(&documentText);
-    RunRecorder recorder(json ? static_cast<benchmark::BenchmarkReporter&>(document) : table);
-    benchmark::RunSpecifiedBenchmarks(&recorder);
+    benchmark::RunSpecifiedBenchmarks(&progress);
     benchmark::Shutdown();
 
-    const double scene = recorder.cpuSeconds("DemoScene/driving");
-    // The paired case's counters: milliseconds per simulated second.
-    const double layer = recorder.counter("LayerAndRawOde/driving", "layer ms") / 1e3;
-    const double raw = recorder.counter("LayerAndRawOde/driving", "raw ms") / 1e3;
-    const double twoCars = recorder.cpuSeconds("Cars/2");
-    const double manyCars = recorder.cpuSeconds("Cars/64");
-
-    Summary summary;
-    summary.add("cores", std::thread::hardware_concurrency(), 0);
-    summary.add("layer/raw-ode", recorder.counter("LayerAndRawOde/driving", "layer/raw"), 3);
-    summary.add("layer/raw-ode-standing", recorder.counter("LayerAndRawOde/standing", "layer/raw"),
-                3);
-    summary.add("demo-scene/layer", ratio(scene, layer), 3);
-    summary.add("realtime-factor-2-cars", perSecond(scene), 1);
-    summary.add("realtime-factor-2-cars-standing",
-                perSecond(recorder.cpuSeconds("DemoScene/standing")), 1);
-    summary.add("realtime-factor-layer", perSecond(layer), 1);
-    summary.add("realtime-factor-raw-ode", perSecond(raw), 1);
-    summary.add("cost-64-cars/(32*cost-2-cars)", ratio(manyCars, 32 * twoCars), 3);
-    summary.add("ms-per-car-second-2-cars", milliseconds(twoCars / 2), 3);
-    summary.add("ms-per-car-second-64-cars", milliseconds(manyCars / 64), 3);
-    summary.add("frame-ms", milliseconds(recorder.cpuSeconds("Frame")), 3);
-    summary.add("startup-ms", milliseconds(recorder.cpuSeconds("Startup")), 2);
-    summary.add("peak-rss-mb", memory.peakMb, 1);
-    summary.add("rss-growth-mb", memory.endMb - memory.earlyMb, 2);
-    summary.add("contacts-layer", same.layerContacts, 0);
-    summary.add("contacts-raw-ode", same.rawOdeContacts, 0);
-    summary.add("chassis-gap-layer-raw-ode", same.chassisGap, 4);
-    summary.add("active-car-travel", same.activeCarTravel, 2);
-
+    const Summary summary = headlineFigures(recorder, memory, same);
     if (json) {
-        std::cout << withSummary(documentText.str(), summary.toJson()) << std::flush;
+        std::cout << withSummary(documentText.str(), summary) << std::flush;
     } else {
-        std::cout << '\n';
+        std::cout << "\nHeadline figures (what each one means: tolvane-bench --help)\n";
         summary.print(std::cout);
     }
     return 0;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+/// Which case is running, on a terminal: one line on standard error,
+/// rewritten in place ("tolvane-bench: case 3 of 14, Cars/8/iterations:8").
+/// It passes every report on to the reporter that prints the table and
+/// clears its line first, so that the two never mix on one terminal. Off a
+/// terminal it only passes the reports on.
+class CaseProgress : public benchmark::BenchmarkReporter {
+public:
+    /// cases: the names of the cases in the order they run.
+    CaseProgress(benchmark::BenchmarkReporter& next, std::vector<std::string> cases);
+
+    /// The names of the cases that Google Benchmark would run with these
+    /// arguments (its flags, as given to this program), in their order:
+    /// what this program lists when run with --benchmark_list_tests.
+    static std::vector<std::string> listCases(const std::vector<std::string>& benchmarkFlags);
+
+    /// Shows a line of its own, e.g. for work before the cases.
+    void show(const std::string& what);
+    /// Clears the line.
+    void clear();
+
+    bool ReportContext(const Context& context) override;
+    void ReportRuns(const std::vector<Run>& reports) override;
+    void Finalize() override;
+
+private:
+    void showCase(size_t index);
+
+    benchmark::BenchmarkReporter& next;
+    std::vector<std::string> cases;
+    bool terminal;
+    bool shown = false;
+};
