@@ -18,19 +18,20 @@
 
 namespace {
 
-// The ramp: a box turned about x, sunk 3 below the terrain at its centre so
-// that its high end rises toward -z, the way the cars face.
-constexpr float rampTilt = 0.22428572f; // radians
+// The ramp: a box turned by rampTilt about x, sunk 3 below the terrain at
+// its centre.
 constexpr float rampSize[3] = {10.0f, 8.0f, 20.0f};
 constexpr float rampSink = 3.0f;
 const SbColor rampColour(1.0f, 0.5f, 0.0f);
 
-// The cars: wheel radius, and how far above the ground their wheel centres
-// start.
-constexpr float wheelRadius = 1.5f;
-constexpr float carDrop = 3.0f;
-
 } // namespace
+
+SbBox3f Scene::Ramp::bounds() const
+{
+    SbBox3f box(-size / 2, size / 2);
+    box.transform(place);
+    return box;
+}
 
 Scene::Scene(World* world) : modelPlane(world->root, world->simulator), world(world) {}
 
@@ -75,10 +76,11 @@ void Scene::buildRamp()
     const float ry = HMap.heightAt(rx, rz) - rampSink;
     const float c = std::cos(rampTilt);
     const float s = std::sin(rampTilt);
+    const SbMatrix pose(1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, rx, ry, rz, 1);
 
     SoSeparator* picture = new SoSeparator;
     SoMatrixTransform* place = new SoMatrixTransform;
-    place->matrix.setValue(1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, rx, ry, rz, 1);
+    place->matrix.setValue(pose);
     picture->addChild(place);
     SoMaterial* orange = new SoMaterial;
     orange->diffuseColor.setValue(rampColour);
@@ -90,14 +92,16 @@ void Scene::buildRamp()
     picture->addChild(cube);
     world->root->addChild(picture);
 
-    // The same transform for the body, in the engine layout (column-major).
+    // The same transform for the body: engine element k (column-major) is
+    // the scene matrix's value k, given row by row.
     physics::BoxShapeData body;
     body.dimensions = {rampSize[0], rampSize[1], rampSize[2]};
     body.material = physics::materials::base;
-    const float offset[16] = {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, rx, ry, rz, 1};
     for (int k = 0; k < 16; ++k)
-        body.offset[k] = offset[k];
+        body.offset[k] = pose[k / 4][k % 4];
     modelPlane.getSolid()->addShape(body);
+
+    ramp = Ramp{pose, SbVec3f(rampSize), picture};
 }
 
 void Scene::placeCars()

@@ -4,6 +4,12 @@
 #include "physics/MeshShapeData.h"
 #include "terrain/Terrain.h"
 
+#include <Inventor/SbBox3f.h>
+#include <Inventor/SbLinear.h>
+
+#include <optional>
+
+class SoSeparator;
 class World;
 
 /// What start-up's scene assembly keeps until the event loop has returned:
@@ -12,6 +18,26 @@ class World;
 /// reverse order: the description, the ground, then the terrain.
 class Scene {
 public:
+    /// Wheel radius of the two cars; it scales each whole car.
+    static constexpr float wheelRadius = 1.5f;
+    /// How far above the terrain the cars start; they drop onto it.
+    static constexpr float carDrop = 3.0f;
+    /// The ramp's turn about x, radians: its high end rises toward -z, the
+    /// way the cars face.
+    static constexpr float rampTilt = 0.22428572f;
+
+    /// Where the ramp stands: a box of full side lengths size, turned and
+    /// placed by the scene-graph matrix place (row vectors, translation in
+    /// the fourth row). Its picture and its body share the pose.
+    struct Ramp {
+        SbMatrix place;
+        SbVec3f size;
+        SoSeparator* picture = nullptr;
+
+        /// What the box covers, as an axis-aligned box in world coordinates.
+        SbBox3f bounds() const;
+    };
+
     explicit Scene(World* world);
 
     /// Builds everything the window shows, in this order: the ground with
@@ -24,10 +50,14 @@ public:
     void placeCars();
     void placeFirstCamera();
 
+    /// The ramp once buildRamp has run, null before.
+    const Ramp* getRamp() const { return ramp ? &*ramp : nullptr; }
+
     Terrain HMap;
     PhysObject modelPlane;
     physics::MeshShapeData planeData;
 
 private:
     World* world;
+    std::optional<Ramp> ramp;
 };

@@ -27,9 +27,6 @@ constexpr std::array<SoKeyboardEvent::Key, World::KeyCount> watchedKeys = {
 /// step that sees it released. One for the whole program.
 bool tabLatch = false;
 
-/// Contact group of the cars' camera-mount boxes, which touch nothing.
-constexpr unsigned cameraMountGroup = 5;
-
 } // namespace
 
 World::World()

@@ -42,6 +42,11 @@ public:
         KeyCount
     };
 
+    /// Contact group of the cars' camera-mount boxes, which the world keeps
+    /// from touching group 0, where every other shape is: the mount rides
+    /// with its car and must not push on the terrain or on any car part.
+    static constexpr unsigned cameraMountGroup = 5;
+
     World();
 
     /// Creates and configures the simulator, builds the scene root with the

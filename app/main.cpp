@@ -14,6 +14,8 @@
 
 namespace {
 
+// The banner and the window title are documented output: kept word for word, typos included.
+constexpr const char* windowTitle = "Tolvane: Coin3d + OPAL";
 /// Written to standard output at start, one line each.
 constexpr const char* bannerLines[] = {
     "Program Tolvane, version 1.0 (final version)",
@@ -61,7 +63,7 @@ int main(int /*argc*/, char** argv)
 
     auto* area = new RenderArea(window, nullptr, true, true, true);
     area->setSceneGraph(world->root);
-    area->setTitle("Tolvane: Coin3d + OPAL");
+    area->setTitle(windowTitle);
     area->show();
     WindowSystem::show(window);
     WindowSystem::mainLoop();

@@ -37,6 +37,26 @@ void Car::setThrottle(float value)
     throttle = value;
 }
 
+void Car::setWheel(Corner corner, PhysObject* body)
+{
+    wheels[corner] = body;
+}
+
+void Car::setHub(Corner corner, PhysObject* body)
+{
+    hubs[corner] = body;
+}
+
+void Car::setChassis(PhysObject* body)
+{
+    chassis = body;
+}
+
+void Car::setDeck(PhysObject* body)
+{
+    deck = body;
+}
+
 void Car::update()
 {
     for (PhysObject* body : bodies)

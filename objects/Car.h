@@ -16,7 +16,13 @@ class ServoMotor;
 /// nothing but its lists; the bodies and motors live as long as the program.
 class Car {
 public:
-    /// Steering angle range, degrees; equal to the front wheels' limits.
+    /// The wheel corners; the front is toward -Z, the driver's left toward -X.
+    enum Corner { FrontLeft, FrontRight, RearLeft, RearRight, CornerCount };
+    /// Every corner, in the order the builder makes them.
+    static constexpr Corner corners[CornerCount] = {FrontLeft, FrontRight, RearLeft, RearRight};
+
+    /// Steering angle range, degrees either way; the builder gives the front
+    /// wheels the same stops, so the servos are never sent past them.
     static constexpr int maxSteerAngle = 20;
     /// Degrees the steering moves per steerLeft / steerRight call.
     static constexpr int steerStep = 2;
@@ -31,6 +37,12 @@ public:
     void setCameraTarget(PhysObject* body);
     void setCameraMount(PhysObject* body);
     void setThrottle(float value);
+
+    /// The car's parts by name, set by the builder beside the body list.
+    void setWheel(Corner corner, PhysObject* body);
+    void setHub(Corner corner, PhysObject* body);
+    void setChassis(PhysObject* body);
+    void setDeck(PhysObject* body);
 
     /// Copies every body's pose into its scene transform.
     void update();
@@ -54,6 +66,11 @@ public:
     const std::vector<physics::GearedMotor*>& getDriveMotors() const { return driveMotors; }
     PhysObject* getCameraMountBody() const { return cameraMount; }
     PhysObject* getCameraTargetBody() const { return cameraTarget; }
+    PhysObject* getWheel(Corner corner) const { return wheels[corner]; }
+    /// The box at a wheel's centre that carries its joint to the chassis.
+    PhysObject* getHub(Corner corner) const { return hubs[corner]; }
+    PhysObject* getChassis() const { return chassis; }
+    PhysObject* getDeck() const { return deck; }
 
 private:
     void sendSteering();
@@ -66,4 +83,8 @@ private:
     std::vector<PhysObject*> bodies;
     std::vector<physics::ServoMotor*> steeringMotors;
     std::vector<physics::GearedMotor*> driveMotors;
+    PhysObject* wheels[CornerCount] = {};
+    PhysObject* hubs[CornerCount] = {};
+    PhysObject* chassis = nullptr;
+    PhysObject* deck = nullptr;
 };

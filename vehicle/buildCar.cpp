@@ -29,8 +29,8 @@ constexpr float deckLift = 1.1f; // deck centre above the wheel centres
 constexpr float mountSize = 0.1f;
 constexpr float mountBehind = 10.0f;
 
-constexpr float steeringLimit = 20.0f; // degrees either way, front wheels
-constexpr unsigned cameraMountGroup = 5;
+// The front wheels' stops are the car's steering range.
+constexpr float steeringLimit = Car::maxSteerAngle; // degrees either way
 
 // Motors, per wheel radius.
 constexpr float driveTorque = 170.0f;
@@ -98,19 +98,16 @@ Car* buildCar(World* world, float x, float z, float y, float r)
     physics::Material wheelMaterial = physics::materials::base;
     wheelMaterial.friction = 1.0f;
 
-    // Corners in the order front-left, front-right, rear-left, rear-right;
-    // the front is toward -Z, the driver's left toward -X.
-    const float corners[4][2] = {{-halfTrack, -halfWheelbase},
-                                 {+halfTrack, -halfWheelbase},
-                                 {-halfTrack, +halfWheelbase},
-                                 {+halfTrack, +halfWheelbase}};
-    PhysObject* wheels[4];
-    PhysObject* hubs[4];
-    physics::Joint* wheelJoints[4];
-    for (int i = 0; i < 4; ++i) {
-        const float cx = x + corners[i][0] * r;
-        const float cz = z + corners[i][1] * r;
-        const bool front = i < 2;
+    // Wheel centres from the car's centre, in the order of Car::corners.
+    const float offsets[Car::CornerCount][2] = {{-halfTrack, -halfWheelbase},
+                                                {+halfTrack, -halfWheelbase},
+                                                {-halfTrack, +halfWheelbase},
+                                                {+halfTrack, +halfWheelbase}};
+    physics::Joint* wheelJoints[Car::CornerCount];
+    for (Car::Corner corner : Car::corners) {
+        const float cx = x + offsets[corner][0] * r;
+        const float cz = z + offsets[corner][1] * r;
+        const bool front = corner == Car::FrontLeft || corner == Car::FrontRight;
 
         PhysObject* wheel = new PhysObject(world->root, world->simulator);
         wheel->setSeparator(new SoSeparator);
@@ -125,11 +122,13 @@ Car* buildCar(World* world, float x, float z, float y, float r)
         wheel->setShapeData(ball);
         wheel->setPosition(cx, y, cz);
         car->addBody(wheel);
+        car->setWheel(corner, wheel);
 
         PhysObject* hub = new PhysObject(world->root, world->simulator);
         hub->setShapeData(boxData(hubSize * r, hubSize * r, hubSize * r));
         hub->setPosition(cx, y, cz);
         car->addBody(hub);
+        car->setHub(corner, hub);
 
         physics::JointData data;
         data.setType(physics::JointType::Wheel);
@@ -150,24 +149,23 @@ Car* buildCar(World* world, float x, float z, float y, float r)
         spin.limitBounciness = 0;
         physics::Joint* joint = world->simulator->createJoint();
         joint->init(data);
-
-        wheels[i] = wheel;
-        hubs[i] = hub;
-        wheelJoints[i] = joint;
+        wheelJoints[corner] = joint;
     }
 
     PhysObject* chassis = buildPlate(world, chassisSize, r, x, y, z);
     car->addBody(chassis);
-    for (PhysObject* hub : hubs)
-        fixJoint(world, hub, chassis, 0, 0);
+    car->setChassis(chassis);
+    for (Car::Corner corner : Car::corners)
+        fixJoint(world, car->getHub(corner), chassis, 0, 0);
 
     PhysObject* deck = buildPlate(world, deckSize, r, x, y + deckLift * r, z);
     car->addBody(deck);
+    car->setDeck(deck);
     fixJoint(world, deck, chassis, 0, 0);
 
     PhysObject* mount = new PhysObject(world->root, world->simulator);
     physics::BoxShapeData* mountBox = boxData(mountSize * r, mountSize * r, mountSize * r);
-    mountBox->contactGroup = cameraMountGroup;
+    mountBox->contactGroup = World::cameraMountGroup;
     mount->setShapeData(mountBox);
     mount->setPosition(x, y + world->cameraHeight * r, z + mountBehind * r);
     fixJoint(world, mount, chassis, 1.0f, 1.0f);
@@ -177,9 +175,8 @@ Car* buildCar(World* world, float x, float z, float y, float r)
     drive.maxTorque = driveTorque * r;
     drive.maxVelocity = driveVelocity * r;
     car->setThrottle(1.0f);
-    // Front-left, front-right, rear-right, rear-left.
-    for (int i : {0, 1, 3, 2}) {
-        drive.joint = wheelJoints[i];
+    for (Car::Corner corner : {Car::FrontLeft, Car::FrontRight, Car::RearRight, Car::RearLeft}) {
+        drive.joint = wheelJoints[corner];
         physics::GearedMotor* motor = world->simulator->createGearedMotor();
         motor->init(drive);
         car->addDriveMotor(motor);
@@ -189,16 +186,15 @@ Car* buildCar(World* world, float x, float z, float y, float r)
     servo.mode = physics::ServoMode::DesiredAngle;
     servo.maxTorque = steeringTorque * r;
     servo.restoreSpeed = steeringRestoreSpeed;
-    // Front-right, front-left.
-    for (int i : {1, 0}) {
-        servo.joint = wheelJoints[i];
+    for (Car::Corner corner : {Car::FrontRight, Car::FrontLeft}) {
+        servo.joint = wheelJoints[corner];
         physics::ServoMotor* motor = world->simulator->createServoMotor();
         motor->init(servo);
         car->addSteeringMotor(motor);
     }
 
     car->setCameraMount(mount);
-    car->setCameraTarget(wheels[0]);
+    car->setCameraTarget(car->getWheel(Car::FrontLeft));
     world->addCar(car);
     return car;
 }

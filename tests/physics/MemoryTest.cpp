@@ -1,14 +1,14 @@
 #include "PhysicsScene.h"
 
+#include "tools/support/MemoryUsage.h"
+
 #include <ode/memory.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 using namespace physics;
 
@@ -54,20 +54,6 @@ public:
     long long bytes() const { return odeBytes; }
 };
 
-#if !defined(__SANITIZE_ADDRESS__)
-long residentKilobytes()
-{
-    long pages = 0, resident = 0;
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (f == nullptr) {
-        return -1;
-    }
-    const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-#endif
-
 float gentleHills(float x, float z)
 {
     return 0.3f * std::sin(0.2f * x) * std::cos(0.15f * z);
@@ -96,7 +82,7 @@ TEST(Memory, StaysFlatOverALongRunWithContactsEveryStep)
         scene.run(1.0, 0.02f);
         const long long odeBefore = counter.bytes();
 #if !defined(__SANITIZE_ADDRESS__)
-        const long residentBefore = residentKilobytes();
+        const long residentBefore = MemoryUsage::residentKb();
 #endif
         // Contacts kept from step to step would grow ODE's memory at once
         // (and make every later step slower), so check early.
@@ -112,7 +98,7 @@ TEST(Memory, StaysFlatOverALongRunWithContactsEveryStep)
 #if !defined(__SANITIZE_ADDRESS__)
         // Under the address sanitizer freed memory waits in quarantine, so
         // the resident size says nothing there.
-        EXPECT_LT(residentKilobytes() - residentBefore, 1024);
+        EXPECT_LT(MemoryUsage::residentKb() - residentBefore, 1024);
 #endif
         for (Solid* ball : balls) {
             EXPECT_NEAR(position(ball).y, 1.0f, 0.6f);

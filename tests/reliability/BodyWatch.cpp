@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 using namespace scene_test;
 
@@ -26,19 +27,25 @@ constexpr float calmTurnRate = 60.0f;
 constexpr float calmWheelGap = 0.3f;
 constexpr float calmWallDistance = 6.0f;
 constexpr float calmCarDistance = 12.0f;
-// What the ramp covers of the ground, x and z: the scene puts its 10 by 20
-// box at (25.6, 55.65), tilted 12.85 degrees about x.
-constexpr float rampLowX = 20.6f, rampHighX = 30.6f;
-constexpr float rampLowZ = 45.0f, rampHighZ = 66.3f;
 
-const char* bodyName(int body)
+/// A car's bodies by name: the wheels and the hubs at their centres, then
+/// the chassis and the deck.
+struct NamedBody {
+    std::string name;
+    const PhysObject* body;
+    bool atWheel;
+};
+
+std::vector<NamedBody> namedBodies(const Car* car)
 {
-    static const char* const names[] = {"front-left wheel",  "front-left hub",
-                                        "front-right wheel", "front-right hub",
-                                        "rear-left wheel",   "rear-left hub",
-                                        "rear-right wheel",  "rear-right hub",
-                                        "chassis",           "deck"};
-    return body >= 0 && body <= Deck ? names[body] : "body";
+    std::vector<NamedBody> named;
+    for (Car::Corner corner : Car::corners) {
+        named.push_back({std::string(nameOf(corner)) + " wheel", car->getWheel(corner), true});
+        named.push_back({std::string(nameOf(corner)) + " hub", car->getHub(corner), true});
+    }
+    named.push_back({"chassis", car->getChassis(), false});
+    named.push_back({"deck", car->getDeck(), false});
+    return named;
 }
 
 std::string describe(int car, const char* body, const SbVec3f& p)
@@ -55,15 +62,19 @@ float turnRate(const PhysObject* body)
     return std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
 }
 
-float wallDistanceOf(const SbVec3f& p)
+float wallDistanceOf(const Terrain& terrain, const SbVec3f& p)
 {
-    return std::min({p[0], BodyWatch::sizeX - p[0], p[2], BodyWatch::sizeZ - p[2]});
+    return std::min({p[0], terrain.getSizeX() - p[0], p[2], terrain.getSizeZ() - p[2]});
 }
 
-float rampDistanceOf(const SbVec3f& p)
+/// Distance, over the ground, from what the ramp covers.
+float rampDistanceOf(const Scene& scene, const SbVec3f& p)
 {
-    const float dx = std::max({rampLowX - p[0], 0.0f, p[0] - rampHighX});
-    const float dz = std::max({rampLowZ - p[2], 0.0f, p[2] - rampHighZ});
+    const SbBox3f covered = scene.getRamp()->bounds();
+    const SbVec3f& low = covered.getMin();
+    const SbVec3f& high = covered.getMax();
+    const float dx = std::max({low[0] - p[0], 0.0f, p[0] - high[0]});
+    const float dz = std::max({low[2] - p[2], 0.0f, p[2] - high[2]});
     return std::sqrt(dx * dx + dz * dz);
 }
 
@@ -74,14 +85,15 @@ BodyWatch::BodyWatch(const DemoScene& scene) : scene(scene) {}
 bool BodyWatch::isCalm(int c) const
 {
     const Car* car = scene.world->cars[c];
-    const PhysObject* chassis = car->getBodies()[Chassis];
+    const PhysObject* chassis = car->getChassis();
     const SbVec3f centre = positionOf(chassis);
-    const SbVec3f other = positionOf(scene.world->cars[1 - c]->getBodies()[Chassis]);
+    const SbVec3f other = positionOf(scene.world->cars[1 - c]->getChassis());
     int grounded = 0;
-    for (Body w : wheels)
-        grounded += scene.clearance(car->getBodies()[w]) < wheelRadius + calmWheelGap;
+    for (Car::Corner w : Car::corners)
+        grounded += scene.clearance(car->getWheel(w)) < wheelRadius + calmWheelGap;
     return axisOf(chassis, 1)[1] > calmUp && turnRate(chassis) < calmTurnRate && grounded >= 3 &&
-           wallDistanceOf(centre) > calmWallDistance && rampDistanceOf(centre) > calmWallDistance &&
+           wallDistanceOf(scene.scene->HMap, centre) > calmWallDistance &&
+           rampDistanceOf(*scene.scene, centre) > calmWallDistance &&
            (centre - other).length() > calmCarDistance;
 }
 
@@ -104,21 +116,19 @@ bool BodyWatch::look(const std::string& when)
             }
         }
 
-        const auto& bodies = car->getBodies();
-        for (size_t b = 0; b < bodies.size(); ++b) {
-            const physics::Matrix44 t = bodies[b]->getSolid()->getTransform();
+        for (const NamedBody& named : namedBodies(car)) {
+            const physics::Matrix44 t = named.body->getSolid()->getTransform();
             bool finite = true;
             for (int k = 0; k < 16; ++k)
                 finite = finite && std::isfinite(t[k]);
             const SbVec3f p(t[12], t[13], t[14]);
-            const char* name = bodyName(static_cast<int>(b));
+            const char* name = named.name.c_str();
             if (!finite) {
                 fault(NotFinite, describe(carNumber, name, p) + ": pose not finite", when);
                 continue;
             }
             const float clearance = p[1] - terrain.heightAt(p[0], p[2]);
-            if (static_cast<int>(b) < Chassis) {
-                // Wheels, and the hubs at their centres.
+            if (named.atWheel) {
                 lowestWheelClearance = std::min(lowestWheelClearance, clearance);
                 if (clearance < wheelRadius - wheelSink)
                     fault(WheelSunk,
@@ -133,7 +143,7 @@ bool BodyWatch::look(const std::string& when)
                               std::to_string(-clearance),
                           when);
             }
-            const float toWall = wallDistanceOf(p);
+            const float toWall = wallDistanceOf(terrain, p);
             wallDistance = std::min(wallDistance, toWall);
             if (toWall < -impactDepth)
                 fault(OutsideWalls, describe(carNumber, name, p) + ": outside the walls", when);
@@ -156,7 +166,7 @@ bool BodyWatch::look(const std::string& when)
                               "car %d %s wheel of drive motor %zu steered %.2f degrees (limit "
                               "%.0f; chassis up %.2f, turning %.0f degrees/s)",
                               carNumber, front ? "front" : "rear", m, angle, limit,
-                              axisOf(bodies[Chassis], 1)[1], turnRate(bodies[Chassis]));
+                              axisOf(car->getChassis(), 1)[1], turnRate(car->getChassis()));
                 fault(front ? FrontSteer : RearSteer, text, when);
             }
         }

@@ -39,9 +39,6 @@ public:
     /// were seen before the solver's failures were fixed).
     static constexpr float frontSteerRoughLimit = 45.0f;
     static constexpr float rearSteerRoughLimit = 4.0f;
-    /// The terrain's rectangle, which the four walls fence.
-    static constexpr float sizeX = 64.0f;
-    static constexpr float sizeZ = 128.0f;
 
     explicit BodyWatch(const scene_test::DemoScene& scene);
 

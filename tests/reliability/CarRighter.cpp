@@ -17,7 +17,7 @@ constexpr float lyingUp = 0.3f;
 constexpr float brakingThrottle = 0.001f;
 constexpr double brakingTime = 0.5; // seconds
 /// Height of the chassis above the ground when dropped, as at start-up.
-constexpr float dropHeight = 3.0f;
+constexpr float dropHeight = Scene::carDrop;
 /// Free spots to drop a righted car: the two starting places and two more,
 /// all clear of the ramp and the walls. The first one far enough from the
 /// other car is used.
@@ -40,7 +40,7 @@ void CarRighter::look(double now)
     for (int c = 0; c < 2; ++c) {
         Car* car = scene.car(c);
         Watch& w = watches[c];
-        const bool lying = axisOf(car->getBodies()[Chassis], 1)[1] < lyingUp;
+        const bool lying = axisOf(car->getChassis(), 1)[1] < lyingUp;
         if (!lying) {
             w.lyingSince = -1;
         } else if (w.lyingSince < 0) {
@@ -71,16 +71,16 @@ void CarRighter::look(double now)
 void CarRighter::right(int c)
 {
     Car* car = scene.car(c);
-    const SbVec3f centre = positionOf(car->getBodies()[Chassis]);
-    const SbVec3f other = positionOf(scene.car(1 - c)->getBodies()[Chassis]);
+    const SbVec3f centre = positionOf(car->getChassis());
+    const SbVec3f other = positionOf(scene.car(1 - c)->getChassis());
 
     // The least turn that brings the chassis up axis to the vertical; a car
     // exactly on its roof rolls over about its own length.
-    const SbVec3f up = axisOf(car->getBodies()[Chassis], 1);
+    const SbVec3f up = axisOf(car->getChassis(), 1);
     SbVec3f axis = up.cross(SbVec3f(0, 1, 0));
     float angle = std::atan2(axis.length(), up[1]);
     if (axis.length() < 1e-4f)
-        axis = axisOf(car->getBodies()[Chassis], 2);
+        axis = axisOf(car->getChassis(), 2);
     axis.normalize();
     const SbRotation turn(axis, angle);
 

@@ -22,7 +22,7 @@ namespace {
 /// through the chassis, lifted so that it drops onto the ground.
 void upturn(Car* car, float lift)
 {
-    const SbVec3f c = scene_test::positionOf(car->getBodies()[scene_test::Chassis]);
+    const SbVec3f c = scene_test::positionOf(car->getChassis());
     std::vector<PhysObject*> parts = car->getBodies();
     parts.push_back(car->getCameraMountBody());
     for (PhysObject* part : parts) {
@@ -54,8 +54,7 @@ TEST(UpturnedCars, DrivenHardOnTheTerrainTheSolverNeverFails)
     for (int i = 0; i < 20; ++i) {
         s.hold({pairs[i % 4][0], pairs[i % 4][1]}, 1.5f, [&] {
             for (int c = 0; c < 2; ++c)
-                lowestDeck =
-                    std::min(lowestDeck, s.clearance(s.car(c)->getBodies()[scene_test::Deck]));
+                lowestDeck = std::min(lowestDeck, s.clearance(s.car(c)->getDeck()));
         });
         if (i % 5 == 4)
             s.hold({World::KeyTab}, 0.1f);
@@ -63,8 +62,8 @@ TEST(UpturnedCars, DrivenHardOnTheTerrainTheSolverNeverFails)
     std::printf("upturned cars: %ld messages from the engine, lowest deck centre %.3f above the "
                 "terrain, chassis up %.2f and %.2f\n",
                 engineMessages.count(), lowestDeck,
-                scene_test::axisOf(s.car(0)->getBodies()[scene_test::Chassis], 1)[1],
-                scene_test::axisOf(s.car(1)->getBodies()[scene_test::Chassis], 1)[1]);
+                scene_test::axisOf(s.car(0)->getChassis(), 1)[1],
+                scene_test::axisOf(s.car(1)->getChassis(), 1)[1]);
     EXPECT_EQ(engineMessages.count(), 0) << engineMessages.first();
     // On its roof the deck rests on the ground: 0.075 thick to its centre.
     EXPECT_GT(lowestDeck, -0.05f);
@@ -72,8 +71,8 @@ TEST(UpturnedCars, DrivenHardOnTheTerrainTheSolverNeverFails)
 
 TEST(SteeringServo, SwingsItsWheelFromStopToStopWithoutPassingEither)
 {
-    constexpr float r = 1.5f;
-    constexpr float stop = 20.0f; // degrees, the car's front wheels
+    constexpr float r = Scene::wheelRadius;
+    constexpr float stop = Car::maxSteerAngle; // degrees, the car's front wheels
     PhysicsScene scene;
     // A car's front wheel on its hub, the hub held by a static frame.
     const WheelPair pair = addWheelPair(scene, physics::Vec3{0.0f, 5.0f, 0.0f}, r, -stop, stop);

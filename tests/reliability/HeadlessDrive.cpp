@@ -18,8 +18,6 @@
 namespace {
 
 constexpr float frame = 1.0f / 60.0f;
-/// A car's bodies: wheel and hub of each corner, then the chassis, then the deck.
-constexpr int chassis = 8;
 
 struct Stretch {
     std::initializer_list<World::KeyEntry> keys;
@@ -66,8 +64,7 @@ int main()
         }
     }
     for (size_t c = 0; c < world->cars.size(); ++c) {
-        const physics::Matrix44 t =
-            world->cars[c]->getBodies()[chassis]->getSolid()->getTransform();
+        const physics::Matrix44 t = world->cars[c]->getChassis()->getSolid()->getTransform();
         std::printf("car %zu after %.1f s: chassis at (%.2f, %.2f, %.2f)\n", c, seconds, t[12],
                     t[13], t[14]);
     }

@@ -10,12 +10,12 @@
 #include "tests/reliability/OdeMessages.h"
 
 #include "physics/Simulator.h"
+#include "tools/support/MemoryUsage.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -39,21 +39,6 @@ constexpr bool residentSetMeaningful = false;
 #else
 constexpr bool residentSetMeaningful = true;
 #endif
-
-/// VmRSS of this process, kilobytes.
-long residentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word) {
-        if (word == "VmRSS:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-    }
-    return -1;
-}
 
 /// How likely each key is to be held in one stretch of driving. The arrows
 /// are often held in opposite pairs; return, space, a and n do nothing but
@@ -92,8 +77,7 @@ TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
     long frames = 0;
     long oppositeArrowFrames = 0;
     float distance[2] = {0, 0};
-    SbVec3f last[2] = {positionOf(s.car(0)->getBodies()[Chassis]),
-                       positionOf(s.car(1)->getBodies()[Chassis])};
+    SbVec3f last[2] = {positionOf(s.car(0)->getChassis()), positionOf(s.car(1)->getChassis())};
     long memoryAt5 = -1;
     long memoryAt30 = -1;
     double lastMinute = 0;
@@ -131,21 +115,21 @@ TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
         watch.look(when);
         righter.look(now);
         for (int c = 0; c < 2; ++c) {
-            const SbVec3f p = positionOf(s.car(c)->getBodies()[Chassis]);
+            const SbVec3f p = positionOf(s.car(c)->getChassis());
             distance[c] += (p - last[c]).length();
             last[c] = p;
         }
 
         if (memoryAt5 < 0 && now >= firstMemorySample)
-            memoryAt5 = residentKb();
+            memoryAt5 = MemoryUsage::residentKb();
         if (now - lastMinute >= 60) {
             lastMinute = now;
-            std::printf("minute %2.0f: %ld kB; %s\n", now / 60, residentKb(),
+            std::printf("minute %2.0f: %ld kB; %s\n", now / 60, MemoryUsage::residentKb(),
                         watch.summary().c_str());
             std::fflush(stdout);
         }
     }
-    memoryAt30 = residentKb();
+    memoryAt30 = MemoryUsage::residentKb();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -22,16 +22,16 @@ using namespace scene_test;
 // above the terrain under it.
 void expectOnItsWheels(const DemoScene& s, const Car* car)
 {
-    for (Body w : wheels) {
-        const float c = s.clearance(car->getBodies()[w]);
-        EXPECT_GT(c, wheelRadius - 0.2f) << "wheel " << w << " sank";
-        EXPECT_LT(c, wheelRadius + 0.4f) << "wheel " << w << " off the ground";
+    for (Car::Corner w : Car::corners) {
+        const float c = s.clearance(car->getWheel(w));
+        EXPECT_GT(c, wheelRadius - 0.2f) << nameOf(w) << " wheel sank";
+        EXPECT_LT(c, wheelRadius + 0.4f) << nameOf(w) << " wheel off the ground";
     }
 }
 
 float upOf(const Car* car)
 {
-    return axisOf(car->getBodies()[Chassis], 1)[1];
+    return axisOf(car->getChassis(), 1)[1];
 }
 
 physics::Joint* jointOf(const Car* car, int motor)
@@ -43,7 +43,7 @@ physics::Joint* jointOf(const Car* car, int motor)
 // explain: a car coasting downhill sinks with the slope, a jittering one hops.
 float hopSpeed(const DemoScene& s, const Car* car)
 {
-    const PhysObject* chassis = car->getBodies()[Chassis];
+    const PhysObject* chassis = car->getChassis();
     const SbVec3f p = positionOf(chassis);
     const physics::Vec3 v = chassis->getSolid()->getLinearVel();
     const float d = 1.5f; // about a wheel: the scale at which the car feels the slope
@@ -61,7 +61,7 @@ TEST(Driving, BothCarsSettleOnTheirWheelsWithoutJitter)
     float low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f};
     s.hold({}, 1.0f, [&] {
         for (int i = 0; i < 2; ++i) {
-            const float c = s.clearance(s.car(i)->getBodies()[Chassis]);
+            const float c = s.clearance(s.car(i)->getChassis());
             low[i] = std::min(low[i], c);
             high[i] = std::max(high[i], c);
         }
@@ -71,7 +71,7 @@ TEST(Driving, BothCarsSettleOnTheirWheelsWithoutJitter)
         const Car* car = s.car(i);
         expectOnItsWheels(s, car);
         EXPECT_GE(upOf(car), 0.95f);
-        const physics::Vec3 v = car->getBodies()[Chassis]->getSolid()->getLinearVel();
+        const physics::Vec3 v = car->getChassis()->getSolid()->getLinearVel();
         std::printf("car %d after 5 s: rolling at %.2f, vertical %.2f, of which hopping %.2f\n", i,
                     std::hypot(v.x, v.z), v.y, hopSpeed(s, car));
         EXPECT_LT(std::fabs(hopSpeed(s, car)), 0.3f);
@@ -84,11 +84,11 @@ TEST(Driving, ForwardMovesTowardMinusZUprightAndOnTheGround)
 {
     DemoScene s;
     s.hold({}, 2.0f);
-    const float z0 = positionOf(s.active()->getBodies()[Chassis])[2];
+    const float z0 = positionOf(s.active()->getChassis())[2];
     float minUp = 1;
     s.hold({World::KeyUp}, 4.0f, [&] { minUp = std::min(minUp, upOf(s.active())); });
 
-    const PhysObject* chassis = s.active()->getBodies()[Chassis];
+    const PhysObject* chassis = s.active()->getChassis();
     const float travelled = z0 - positionOf(chassis)[2];
     std::printf("forward: %.1f units in 4 s, speed %.1f toward -Z, lowest up %.3f\n", travelled,
                 -chassis->getSolid()->getLinearVel().z, minUp);
@@ -102,9 +102,9 @@ TEST(Driving, BackwardMovesTowardPlusZ)
 {
     DemoScene s;
     s.hold({}, 2.0f);
-    const float z0 = positionOf(s.active()->getBodies()[Chassis])[2];
+    const float z0 = positionOf(s.active()->getChassis())[2];
     s.hold({World::KeyDown}, 3.0f);
-    const float travelled = positionOf(s.active()->getBodies()[Chassis])[2] - z0;
+    const float travelled = positionOf(s.active()->getChassis())[2] - z0;
     std::printf("backward: %.1f units in 3 s\n", travelled);
     EXPECT_GE(travelled, 8.0f);
 }
@@ -169,11 +169,11 @@ TEST(Driving, CameraRidesOnTheMountAndLooksAtTheFrontLeftWheel)
     DemoScene s;
     const Car* car = s.active();
     const float rest =
-        (positionOf(car->getCameraMountBody()) - positionOf(car->getBodies()[Chassis])).length();
+        (positionOf(car->getCameraMountBody()) - positionOf(car->getChassis())).length();
     float worst = 0;
     auto check = [&] {
         const SbVec3f mount = positionOf(car->getCameraMountBody());
-        const float d = (mount - positionOf(car->getBodies()[Chassis])).length();
+        const float d = (mount - positionOf(car->getChassis())).length();
         worst = std::max(worst, std::fabs(d - rest) / rest);
 
         SoPerspectiveCamera* camera = s.world->camera;

@@ -8,6 +8,9 @@
 #include "physics/SphereShapeData.h"
 
 #include <Inventor/SoDB.h>
+#include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/nodes/SoEventCallback.h>
 #include <Inventor/nodes/SoMatrixTransform.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
@@ -23,7 +26,6 @@ namespace {
 
 using namespace scene_test;
 
-constexpr float rampTilt = 0.22428572f;
 constexpr float internalStep = 0.02f;
 
 TEST(GroundScene, RootChildrenAndTheFirstCamera)
@@ -31,25 +33,37 @@ TEST(GroundScene, RootChildrenAndTheFirstCamera)
     DemoScene s;
     SoSeparator* root = s.world->root;
     SoSeparator* terrain = s.scene->modelPlane.getSeparator();
-    ASSERT_GE(root->getNumChildren(), 6 + 12);
-    EXPECT_EQ(root->getChild(0), s.world->keyCallback);
-    EXPECT_EQ(root->getChild(4), terrain);
-    EXPECT_EQ(root->findChild(terrain), 4); // once: findChild gives the first
-    int terrainCount = 0;
-    for (int i = 0; i < root->getNumChildren(); ++i)
-        terrainCount += root->getChild(i) == terrain;
-    EXPECT_EQ(terrainCount, 1);
+    const Scene::Ramp* ramp = s.scene->getRamp();
+    ASSERT_NE(ramp, nullptr);
 
-    // The ramp's picture follows the terrain; the car bodies come after it.
-    SoSeparator* ramp = static_cast<SoSeparator*>(root->getChild(5));
-    ASSERT_EQ(ramp->getNumChildren(), 3);
-    const SbMatrix& place = static_cast<SoMatrixTransform*>(ramp->getChild(0))->matrix.getValue();
-    EXPECT_NEAR(place[3][0], 25.6f, 1e-4f);
-    EXPECT_NEAR(place[3][2], 128.0f / 2.3f, 1e-4f);
-    EXPECT_NEAR(place[3][1], s.scene->HMap.heightAt(25.6f, 128.0f / 2.3f) - 3.0f, 1e-4f);
-    EXPECT_NEAR(place[1][2], std::sin(rampTilt), 1e-6f);
-    EXPECT_EQ(root->getChild(6), s.car(0)->getBodies()[FrontLeftWheel]->getSeparator());
-    EXPECT_EQ(root->getNumChildren(), 6 + 12);
+    // The World's nodes, the terrain, the ramp, then the cars' visible bodies
+    // in the order the builder made them, first car first; each once.
+    std::vector<SoNode*> expected = {s.world->keyCallback, s.world->camera, s.world->environment,
+                                     s.world->light,       terrain,         ramp->picture};
+    for (const Car* car : s.world->cars)
+        for (const PhysObject* body : car->getBodies())
+            if (body->getSeparator() != nullptr)
+                expected.push_back(body->getSeparator());
+    ASSERT_EQ(expected.size(), 6u + 12u);
+    std::vector<SoNode*> children;
+    for (int i = 0; i < root->getNumChildren(); ++i)
+        children.push_back(root->getChild(i));
+    EXPECT_EQ(children, expected);
+
+    // The ramp's picture stands where the scene says the ramp is.
+    ASSERT_EQ(ramp->picture->getNumChildren(), 3);
+    const SbMatrix& place =
+        static_cast<SoMatrixTransform*>(ramp->picture->getChild(0))->matrix.getValue();
+    EXPECT_TRUE(place.equals(ramp->place, 0));
+    const SoCube* cube = static_cast<SoCube*>(ramp->picture->getChild(2));
+    EXPECT_EQ(SbVec3f(cube->width.getValue(), cube->height.getValue(), cube->depth.getValue()),
+              ramp->size);
+    // Turned about x, centred 3 below the terrain at (64 / 2.5, 128 / 2.3).
+    const float c = std::cos(Scene::rampTilt), sn = std::sin(Scene::rampTilt);
+    const float rx = 25.6f, rz = 128.0f / 2.3f;
+    const SbMatrix expectedPose(1, 0, 0, 0, 0, c, sn, 0, 0, -sn, c, 0, rx,
+                                s.scene->HMap.heightAt(rx, rz) - 3.0f, rz, 1);
+    EXPECT_TRUE(ramp->place.equals(expectedPose, 1e-4f));
 
     // The ground's transform comes last under the terrain and stays identity.
     EXPECT_EQ(terrain->getChild(terrain->getNumChildren() - 1),
@@ -97,9 +111,12 @@ protected:
     Scene* scene = nullptr;
 };
 
-bool onRamp(float x, float z)
+// Over the ramp's box or within 2 of its sides.
+bool onRamp(const Scene& scene, float x, float z)
 {
-    return std::fabs(x - 25.6f) < 7 && std::fabs(z - 128 / 2.3f) < 12;
+    const Scene::Ramp& ramp = *scene.getRamp();
+    return std::fabs(x - ramp.place[3][0]) < ramp.size[0] / 2 + 2 &&
+           std::fabs(z - ramp.place[3][2]) < ramp.size[2] / 2 + 2;
 }
 
 // Wheel-sized spheres dropped all over the terrain, on triangles of both
@@ -114,7 +131,7 @@ TEST_F(GroundOnly, SpheresNeitherSinkIntoNorFloatAboveTheTerrain)
         for (int j = 0; j < 11; ++j) {
             const float x = 3.0f + i * 6.4f + (j % 2) * 0.5f; // off the grid lines
             const float z = 3.0f + j * 11.7f + (i % 3) * 0.37f;
-            if (onRamp(x, z))
+            if (onRamp(*scene, x, z))
                 continue; // it would start inside the ramp
             balls.push_back(drop(ball, x, scene->HMap.heightAt(x, z) + 3.0f, z));
         }
@@ -132,7 +149,7 @@ TEST_F(GroundOnly, SpheresNeitherSinkIntoNorFloatAboveTheTerrain)
     int counted = 0;
     for (physics::Solid* b : balls) {
         const SbVec3f p = positionOf(b);
-        if (onRamp(p[0], p[2]))
+        if (onRamp(*scene, p[0], p[2]))
             continue;
         ++counted;
         EXPECT_LE(p[1] - scene->HMap.heightAt(p[0], p[2]), wheelRadius + 0.3f)
@@ -144,17 +161,16 @@ TEST_F(GroundOnly, SpheresNeitherSinkIntoNorFloatAboveTheTerrain)
 // Distance of a point above the ramp's top face.
 float aboveRamp(const Scene& scene, const SbVec3f& p)
 {
-    const float c = std::cos(rampTilt), s = std::sin(rampTilt);
-    const float rx = 64 / 2.5f, rz = 128 / 2.3f;
-    const float ry = scene.HMap.heightAt(rx, rz) - 3.0f;
-    const SbVec3f normal(0, c, s); // the box's local +y
-    const SbVec3f topCentre = SbVec3f(rx, ry, rz) + normal * 4.0f;
+    const Scene::Ramp& ramp = *scene.getRamp();
+    const SbVec3f centre(ramp.place[3][0], ramp.place[3][1], ramp.place[3][2]);
+    const SbVec3f normal(ramp.place[1][0], ramp.place[1][1], ramp.place[1][2]); // local +y
+    const SbVec3f topCentre = centre + normal * (ramp.size[1] / 2);
     return (p - topCentre).dot(normal);
 }
 
 TEST_F(GroundOnly, BodiesDroppedOnTheRampRestOnIt)
 {
-    const float x = 25.6f, z = 128 / 2.3f;
+    const float x = scene->getRamp()->place[3][0], z = scene->getRamp()->place[3][2];
     struct Case {
         const char* name;
         physics::ShapeData* shape;

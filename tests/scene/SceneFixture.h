@@ -21,7 +21,7 @@
 namespace scene_test {
 
 constexpr float frame = 1.0f / 60.0f;
-constexpr float wheelRadius = 1.5f;
+constexpr float wheelRadius = Scene::wheelRadius;
 
 using namespace test_support;
 
@@ -35,7 +35,7 @@ inline SbVec3f axisOf(const PhysObject* body, int axis)
 /// Heading of a car in degrees: 0 facing -Z, positive toward -X (its left).
 inline float headingOf(const Car* car)
 {
-    const SbVec3f forward = -axisOf(car->getBodies()[Chassis], 2);
+    const SbVec3f forward = -axisOf(car->getChassis(), 2);
     return std::atan2(-forward[0], -forward[2]) * 180.0f / float(M_PI);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Where a built car keeps its bodies, and where they are.
+// Where a built car's bodies are, and what to call them in a message.
 
+#include "objects/Car.h"
 #include "objects/PhysObject.h"
 #include "physics/Solid.h"
 
@@ -9,21 +10,12 @@
 
 namespace test_support {
 
-/// Indices into a built car's bodies.
-enum Body {
-    FrontLeftWheel,
-    FrontLeftHub,
-    FrontRightWheel,
-    FrontRightHub,
-    RearLeftWheel,
-    RearLeftHub,
-    RearRightWheel,
-    RearRightHub,
-    Chassis,
-    Deck,
-    BodyCount
-};
-constexpr Body wheels[4] = {FrontLeftWheel, FrontRightWheel, RearLeftWheel, RearRightWheel};
+inline const char* nameOf(Car::Corner corner)
+{
+    static const char* const names[Car::CornerCount] = {"front-left", "front-right", "rear-left",
+                                                        "rear-right"};
+    return names[corner];
+}
 
 inline SbVec3f positionOf(const physics::Solid* solid)
 {

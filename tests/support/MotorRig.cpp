@@ -24,8 +24,8 @@ void addWheelMotors(physics::Simulator* simulator, Car* car, int count)
         data.solid1 = wheel;
         data.axis[0].direction = {0, 1, 0};
         data.axis[0].limitsEnabled = true;
-        data.axis[0].lowLimit = -20;
-        data.axis[0].highLimit = 20;
+        data.axis[0].lowLimit = -Car::maxSteerAngle; // the car's front wheels' stops
+        data.axis[0].highLimit = Car::maxSteerAngle;
         data.axis[1].direction = {1, 0, 0};
         physics::Joint* joint = simulator->createJoint();
         joint->init(data);

@@ -17,8 +17,6 @@
 namespace {
 
 constexpr float frameInterval = 1.0f / 60.0f;
-constexpr float wheelRadius = 1.5f;
-constexpr float carDrop = 3.0f;
 
 // The grid: 6 across by 11 along over the 64 x 128 terrain leaves about 3
 // units between neighbours (a car is 7.5 wide and 8.25 long). Driving the
@@ -27,28 +25,27 @@ constexpr float carDrop = 3.0f;
 // share one island of the solver, which costs them several times as much.
 constexpr int columns = 6;
 constexpr int rows = 11;
-constexpr float sizeX = 64.0f;
-constexpr float sizeZ = 128.0f;
 constexpr float carHalfWidth = 3.75f;
 constexpr float carHalfLength = 4.2f;
-// Where the ramp stands out of the terrain: its centre and half extents.
-constexpr float rampX = sizeX / 2.5f;
-constexpr float rampZ = sizeZ / 2.3f;
-constexpr float rampHalfX = 5.0f;
-constexpr float rampHalfZ = 10.7f;
 
 struct Place {
     float x, z;
 };
 
-std::vector<Place> places()
+/// The grid's places over the scene's terrain, less those where a car would
+/// stand over the ramp.
+std::vector<Place> places(const Scene& scene)
 {
+    const float sizeX = scene.HMap.getSizeX();
+    const float sizeZ = scene.HMap.getSizeZ();
+    const SbBox3f ramp = scene.getRamp()->bounds();
     std::vector<Place> result;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const Place p{(column + 0.5f) * sizeX / columns, (row + 0.5f) * sizeZ / rows};
-            const bool onRamp = std::fabs(p.x - rampX) < rampHalfX + carHalfWidth &&
-                                std::fabs(p.z - rampZ) < rampHalfZ + carHalfLength;
+            const bool onRamp =
+                p.x > ramp.getMin()[0] - carHalfWidth && p.x < ramp.getMax()[0] + carHalfWidth &&
+                p.z > ramp.getMin()[2] - carHalfLength && p.z < ramp.getMax()[2] + carHalfLength;
             if (!onRamp)
                 result.push_back(p);
         }
@@ -60,19 +57,20 @@ std::vector<Place> places()
 
 CarFleet::CarFleet(int cars) : carCount(cars)
 {
-    const std::vector<Place> grid = places();
-    assert(cars > 0 && cars <= static_cast<int>(grid.size()));
     world = new World;
     world->initScene();
     world->stepSensor->unschedule();
     scene = new Scene(world);
     scene->buildGround();
     scene->buildRamp();
+    const std::vector<Place> grid = places(*scene);
+    assert(cars > 0 && cars <= static_cast<int>(grid.size()));
     for (int i = 0; i < cars; ++i) {
         // Spread over the whole grid, so that few cars meet the same mix of
         // slopes as many.
         const Place& p = grid[static_cast<size_t>(i) * grid.size() / cars];
-        buildCar(world, p.x, p.z, scene->HMap.heightAt(p.x, p.z) + carDrop, wheelRadius);
+        buildCar(world, p.x, p.z, scene->HMap.heightAt(p.x, p.z) + Scene::carDrop,
+                 Scene::wheelRadius);
     }
     world->followedCar = world->cars.back();
     world->activeCar = world->cars.back();

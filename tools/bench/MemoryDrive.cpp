@@ -1,7 +1,7 @@
 #include "tools/bench/MemoryDrive.h"
 
 #include "tools/bench/DemoDrive.h"
-#include "tools/bench/MemoryUsage.h"
+#include "tools/support/MemoryUsage.h"
 
 MemoryDrive MemoryDrive::run(double earlySeconds, double totalSeconds)
 {

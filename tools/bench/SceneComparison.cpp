@@ -13,12 +13,9 @@
 
 namespace {
 
-/// Place of the chassis in a car's bodies.
-constexpr int chassisBody = 8;
-
 void chassisPosition(const Car* car, double position[3])
 {
-    const physics::Matrix44 t = car->getBodies()[chassisBody]->getSolid()->getTransform();
+    const physics::Matrix44 t = car->getChassis()->getSolid()->getTransform();
     for (int i = 0; i < 3; ++i)
         position[i] = t[12 + i];
 }

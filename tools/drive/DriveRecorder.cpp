@@ -13,12 +13,9 @@
 
 namespace {
 
-/// Place of the chassis in a car's bodies.
-constexpr int chassisBody = 8;
-
 DriveRecord::CarState stateOf(const Car* car, double time)
 {
-    const physics::Solid* chassis = car->getBodies()[chassisBody]->getSolid();
+    const physics::Solid* chassis = car->getChassis()->getSolid();
     const physics::Matrix44 t = chassis->getTransform();
     const physics::Vec3 v = chassis->getLinearVel();
 

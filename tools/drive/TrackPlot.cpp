@@ -3,11 +3,6 @@
 #include "app/Scene.h"
 #include "terrain/Terrain.h"
 
-#include <Inventor/nodes/SoCube.h>
-#include <Inventor/nodes/SoMaterial.h>
-#include <Inventor/nodes/SoMatrixTransform.h>
-#include <Inventor/nodes/SoSeparator.h>
-
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -161,55 +156,27 @@ std::vector<Run> activeRuns(const DriveRecord& record, int car)
 
 } // namespace
 
-TrackPlot::TrackPlot(const Scene& scene, SoSeparator* root) : terrain(scene.HMap)
-{
-    const int terrainIndex = root->findChild(scene.modelPlane.getSeparator());
-    if (terrainIndex < 0 || terrainIndex + 1 >= root->getNumChildren())
-        return;
-    SoNode* next = root->getChild(terrainIndex + 1);
-    if (!next->isOfType(SoSeparator::getClassTypeId()))
-        return;
-    SoSeparator* picture = static_cast<SoSeparator*>(next);
-    SoMatrixTransform* place = nullptr;
-    SoCube* cube = nullptr;
-    for (int i = 0; i < picture->getNumChildren(); ++i) {
-        SoNode* child = picture->getChild(i);
-        if (child->isOfType(SoMatrixTransform::getClassTypeId()))
-            place = static_cast<SoMatrixTransform*>(child);
-        else if (child->isOfType(SoCube::getClassTypeId()))
-            cube = static_cast<SoCube*>(child);
-    }
-    if (place == nullptr || cube == nullptr)
-        return;
-    const SbMatrix& m = place->matrix.getValue();
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            ramp.matrix[4 * r + c] = m[r][c];
-    ramp.size[0] = cube->width.getValue();
-    ramp.size[1] = cube->height.getValue();
-    ramp.size[2] = cube->depth.getValue();
-    ramp.present = true;
-}
+TrackPlot::TrackPlot(const Scene& scene) : terrain(scene.HMap), ramp(scene.getRamp()) {}
 
 // A point (lx, ly, lz) of the box lands at lx * row 0 + ly * row 1 + lz *
 // row 2 + row 3. On the top face ly is half the height; x and z give two
 // equations for lx and lz.
 bool TrackPlot::rampTopAt(float x, float z, float& y) const
 {
-    if (!ramp.present)
+    if (ramp == nullptr)
         return false;
-    const float* m = ramp.matrix;
-    const float hy = ramp.size[1] / 2;
-    const float bx = x - m[12] - hy * m[4];
-    const float bz = z - m[14] - hy * m[6];
-    const float det = m[0] * m[10] - m[8] * m[2];
+    const SbMat& m = ramp->place.getValue();
+    const float hy = ramp->size[1] / 2;
+    const float bx = x - m[3][0] - hy * m[1][0];
+    const float bz = z - m[3][2] - hy * m[1][2];
+    const float det = m[0][0] * m[2][2] - m[2][0] * m[0][2];
     if (std::fabs(det) < 1e-6f)
         return false;
-    const float lx = (bx * m[10] - m[8] * bz) / det;
-    const float lz = (m[0] * bz - m[2] * bx) / det;
-    if (std::fabs(lx) > ramp.size[0] / 2 || std::fabs(lz) > ramp.size[2] / 2)
+    const float lx = (bx * m[2][2] - m[2][0] * bz) / det;
+    const float lz = (m[0][0] * bz - m[0][2] * bx) / det;
+    if (std::fabs(lx) > ramp->size[0] / 2 || std::fabs(lz) > ramp->size[2] / 2)
         return false;
-    y = lx * m[1] + hy * m[5] + lz * m[9] + m[13];
+    y = lx * m[0][1] + hy * m[1][1] + lz * m[2][1] + m[3][1];
     return true;
 }
 
@@ -275,9 +242,10 @@ void TrackPlot::drawGround(QImage& image, const QRectF& map, float scale) const
             const float y = heights[j * w + i];
             float rampY = 0;
             if (rampTopAt(x, z, rampY) && rampY > y) {
-                const float* m = ramp.matrix; // the top face's normal is row 1
+                const SbMat& m = ramp->place.getValue(); // the top face's normal is row 1
                 const float t = std::clamp((rampY - low) / range, 0.0f, 1.5f);
-                line[i] = shaded(rampColour, lambert(m[4], m[5], m[6]) * (0.85f + 0.2f * t));
+                line[i] =
+                    shaded(rampColour, lambert(m[1][0], m[1][1], m[1][2]) * (0.85f + 0.2f * t));
                 continue;
             }
             const float gx = (terrain.heightAt(x + d, z) - terrain.heightAt(x - d, z)) / (2 * d);
@@ -297,16 +265,16 @@ void TrackPlot::drawGround(QImage& image, const QRectF& map, float scale) const
 
 void TrackPlot::drawRampOutline(QPainter& p, const QRectF& map, float scale, float unit) const
 {
-    if (!ramp.present)
+    if (ramp == nullptr)
         return;
-    const float* m = ramp.matrix;
+    const SbMat& m = ramp->place.getValue();
     auto corner = [&](float lx, float ly, float lz) {
-        return toMap(map, scale, lx * m[0] + ly * m[4] + lz * m[8] + m[12],
-                     lx * m[2] + ly * m[6] + lz * m[10] + m[14]);
+        return toMap(map, scale, lx * m[0][0] + ly * m[1][0] + lz * m[2][0] + m[3][0],
+                     lx * m[0][2] + ly * m[1][2] + lz * m[2][2] + m[3][2]);
     };
-    const float hx = ramp.size[0] / 2;
-    const float hy = ramp.size[1] / 2;
-    const float hz = ramp.size[2] / 2;
+    const float hx = ramp->size[0] / 2;
+    const float hy = ramp->size[1] / 2;
+    const float hz = ramp->size[2] / 2;
     // The top face: the part a car drives on.
     std::vector<QPointF> top;
     for (float sx : {-1.0f, 1.0f})
@@ -317,7 +285,7 @@ void TrackPlot::drawRampOutline(QPainter& p, const QRectF& map, float scale, flo
     p.drawPolygon(convexHull(top));
 
     // An arrow up the slope, from the low end of the top face to its high end.
-    auto heightOf = [&](float lz) { return hy * m[5] + lz * m[9]; };
+    auto heightOf = [&](float lz) { return hy * m[1][1] + lz * m[2][1]; };
     const float lowEnd = heightOf(hz) < heightOf(-hz) ? hz : -hz;
     const QPointF from = corner(0, hy, lowEnd * 0.6f);
     const QPointF to = corner(0, hy, -lowEnd * 0.6f);

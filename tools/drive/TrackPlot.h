@@ -2,13 +2,13 @@
 
 #include "tools/drive/DriveRecord.h"
 
+#include "app/Scene.h"
+
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
 
 class QPainter;
-class Scene;
-class SoSeparator;
 class Terrain;
 
 /// A top-down map of a drive: the terrain as a shaded height map in true
@@ -18,23 +18,16 @@ class Terrain;
 /// is the page's left.
 class TrackPlot {
 public:
-    /// The ramp's box as the scene places it: the scene-graph matrix (row
-    /// vectors, translation in elements 12 to 14) and full side lengths.
-    struct Box {
-        bool present = false;
-        float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        float size[3] = {0, 0, 0};
-    };
-
-    /// Reads the terrain and the ramp from the assembled scene; the ramp is
-    /// the separator the scene puts into root right after the terrain's.
-    TrackPlot(const Scene& scene, SoSeparator* root);
+    /// Reads the terrain and the ramp from the assembled scene, which must
+    /// outlive the plot.
+    explicit TrackPlot(const Scene& scene);
 
     /// The map of the record, width x height pixels. The steps of the
     /// script are numbered along the tracks and listed in the legend.
     QImage draw(const DriveRecord& record, int width, int height) const;
 
-    const Box& getRamp() const { return ramp; }
+    /// Whether the scene has a ramp to draw.
+    bool hasRamp() const { return ramp != nullptr; }
 
 private:
     /// Height of the ramp's top face over (x, z), or false where the top
@@ -53,5 +46,5 @@ private:
     void drawLegend(QPainter& p, const DriveRecord& record, const QRectF& panel, float unit) const;
 
     const Terrain& terrain;
-    Box ramp;
+    const Scene::Ramp* ramp; ///< null when the scene has none
 };

@@ -170,10 +170,10 @@ int main(int argc, char** argv)
         }
     }
     if (!options.plotPath.empty()) {
-        const TrackPlot plot(recorder->getScene(), recorder->getWorld()->root);
-        if (!plot.getRamp().present)
-            std::fprintf(stderr, "tolvane-drive: warning: no ramp found after the terrain in the "
-                                 "scene; the plot leaves it out\n");
+        const TrackPlot plot(recorder->getScene());
+        if (!plot.hasRamp())
+            std::fprintf(stderr,
+                         "tolvane-drive: warning: the scene has no ramp; the plot leaves it out\n");
         const QImage image = plot.draw(record, options.plotWidth, options.plotHeight);
         if (!savePng(options.plotPath, image, error))
             return fail(writeFailed, error);

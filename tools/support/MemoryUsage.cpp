@@ -1,4 +1,4 @@
-#include "tools/bench/MemoryUsage.h"
+#include "tools/support/MemoryUsage.h"
 
 #include <sys/resource.h>
 
@@ -28,9 +28,14 @@ long statusKb(const char* name)
 
 } // namespace
 
+long MemoryUsage::residentKb()
+{
+    return statusKb("VmRSS");
+}
+
 double MemoryUsage::residentMb()
 {
-    return statusKb("VmRSS") / 1024.0;
+    return residentKb() / 1024.0;
 }
 
 double MemoryUsage::peakResidentMb()
