@@ -29,9 +29,6 @@ private:
 
     /// Sets the axis motor for the coming internal step of stepSize seconds.
     void update(double stepSize);
-    /// Highest axis rate (radians per second) from which the maximum torque
-    /// still stops the axis within error radians.
-    double stoppableRate(double error, double stepSize) const;
 
     ServoMotorData data;
     bool initialised = false;

@@ -1,5 +1,7 @@
 #include "tools/bench/RawOdeScene.h"
 
+#include "physics/ode/CoincidentContacts.h"
+#include "physics/ode/ServoRate.h"
 #include "terrain/Terrain.h"
 
 #include <algorithm>
@@ -48,9 +50,6 @@ constexpr double kBounceThreshold = 0.2;
 // Steering stops at limit hardness 0.
 constexpr double kStopErp = 0.5;
 constexpr double kStopCfm = 1e-5;
-// Contact points of one geom pair closer than this are one point, the
-// deepest: the box-mesh test reports a point once per triangle it touches.
-constexpr double kCoincidentContactDistance = 1e-3;
 
 // The car, in wheel radii where it scales.
 constexpr float kWheelRadius = 1.5f;
@@ -104,60 +103,15 @@ double steeringInertia(dJointID joint)
     dVector3 axis;
     dJointGetHinge2Axis1(joint, axis);
     // The axis as single-precision numbers, as the servo reads it.
-    const float direction[3] = {float(axis[0]), float(axis[1]), float(axis[2])};
+    const dReal direction[3] = {float(axis[0]), float(axis[1]), float(axis[2])};
     double heaviest = 0.0;
     for (int i = 0; i < 2; ++i) {
         dBodyID body = dJointGetBody(joint, i);
         dMass mass;
         dBodyGetMass(body, &mass);
-        dVector3 local;
-        dBodyVectorFromWorld(body, direction[0], direction[1], direction[2], local);
-        double moment = 0.0;
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                moment += local[row] * mass.I[4 * row + column] * local[column];
-            }
-        }
-        heaviest = std::max(heaviest, moment);
+        heaviest = std::max(heaviest, physics::axisMoment(mass, dBodyGetRotation(body), direction));
     }
     return heaviest;
-}
-
-/// The fastest steering rate from which the servo's torque still stops the
-/// wheel within the angle error, braking the same amount every step.
-double stoppableRate(dJointID joint, double error, double torque, double stepSize)
-{
-    const double brake = torque / steeringInertia(joint) * stepSize;
-    const double steps = std::sqrt(2.0 * std::fabs(error) / (brake * stepSize) + 0.25) - 0.5;
-    return brake * steps;
-}
-
-/// Keeps the deepest of each group of coincident points; returns how many
-/// points remain at the front of the array.
-int mergeCoincident(dContact* points, int count)
-{
-    int kept = 0;
-    for (int i = 0; i < count; ++i) {
-        const dContactGeom& candidate = points[i].geom;
-        int same = 0;
-        while (same < kept) {
-            const dReal* p = points[same].geom.pos;
-            const double dx = candidate.pos[0] - p[0];
-            const double dy = candidate.pos[1] - p[1];
-            const double dz = candidate.pos[2] - p[2];
-            if (dx * dx + dy * dy + dz * dz <
-                kCoincidentContactDistance * kCoincidentContactDistance) {
-                break;
-            }
-            ++same;
-        }
-        if (same == kept) {
-            points[kept++] = points[i];
-        } else if (candidate.depth > points[same].geom.depth) {
-            points[same] = points[i];
-        }
-    }
-    return kept;
 }
 
 } // namespace
@@ -381,9 +335,9 @@ void RawOdeScene::stepOnce()
         for (int i = 0; i < 2; ++i) {
             dJointID joint = car.wheelJoints[i];
             const double error = target - dJointGetHinge2Angle1(joint);
-            const double fastest = stoppableRate(joint, error, torque, stepSize);
-            const double rate = kSteeringRestoreSpeed * error / stepSize;
-            dJointSetHinge2Param(joint, dParamVel, std::min(std::max(rate, -fastest), fastest));
+            const double rate = physics::servoRate(error, kSteeringRestoreSpeed, torque,
+                                                   steeringInertia(joint), stepSize);
+            dJointSetHinge2Param(joint, dParamVel, rate);
             dJointSetHinge2Param(joint, dParamFMax, torque);
         }
     }
@@ -417,7 +371,7 @@ void RawOdeScene::collide(dGeomID a, dGeomID b)
     if (count <= 0) {
         return;
     }
-    count = mergeCoincident(contacts.data(), count);
+    count = physics::mergeCoincidentContacts(contacts.data(), count);
     const auto materialA = *static_cast<const MaterialIndex*>(dGeomGetData(a));
     const auto materialB = *static_cast<const MaterialIndex*>(dGeomGetData(b));
     const dSurfaceParameters& surface = surfaces[materialA][materialB];

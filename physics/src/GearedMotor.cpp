@@ -1,7 +1,7 @@
 #include "physics/GearedMotor.h"
 
 #include "physics/Joint.h"
-#include "physics/OdeConversions.h"
+#include "physics/src/OdeConversions.h"
 
 #include <algorithm>
 #include <cassert>

@@ -2,10 +2,10 @@
 
 #include "physics/BoxShapeData.h"
 #include "physics/MeshShapeData.h"
-#include "physics/OdeConversions.h"
 #include "physics/PlaneShapeData.h"
-#include "physics/ShapeRecord.h"
 #include "physics/SphereShapeData.h"
+#include "physics/src/OdeConversions.h"
+#include "physics/src/ShapeRecord.h"
 
 #include <algorithm>
 #include <cassert>
@@ -133,9 +133,7 @@ void Solid::applySleepiness()
     }
     if (sleepiness <= 0.0f) {
         // ODE puts an island to sleep only when every body in it may sleep
-        // and rests, so this solid also keeps every solid joined to it awake
-        // (with the car: the hubs and wheels stayed awake beside a chassis
-        // at sleepiness 0, and all slept beside one at sleepiness 1).
+        // and rests, so this solid also keeps every solid joined to it awake.
         dBodySetAutoDisableFlag(body, 0);
         dBodyEnable(body);
         return;
@@ -296,9 +294,8 @@ void Solid::attachGeoms()
         const double y = shape->offset[13] - centreOfMass[1];
         const double z = shape->offset[14] - centreOfMass[2];
         if (x == 0.0 && y == 0.0 && z == 0.0 && isUnturned(shape->offset)) {
-            // A shape where the body is shares the body's pose. With an
-            // offset ODE computes and stores a pose of its own every step;
-            // with 64 cars that drew 7% of the step's cache misses.
+            // A shape where the body is shares the body's pose: with an
+            // offset ODE computes and stores a pose of its own every step.
             dGeomClearOffset(shape->geom);
             continue;
         }

@@ -1,6 +1,12 @@
 #pragma once
 
-// Conversions between the layer's types and ODE's; private to the layer.
+// Private to the physics layer: it includes ODE, which nothing above the
+// layer may see.
+#ifndef TOLVANE_PHYSICS_LAYER
+#error "physics/src/ is the physics layer's own; include the headers in physics/ instead"
+#endif
+
+// Conversions between the layer's types and ODE's.
 
 #include "physics/Matrix44.h"
 #include "physics/Vec3.h"

@@ -4,8 +4,9 @@
 #include "physics/Joint.h"
 #include "physics/MaterialMixing.h"
 #include "physics/ServoMotor.h"
-#include "physics/ShapeRecord.h"
 #include "physics/Solid.h"
+#include "physics/ode/CoincidentContacts.h"
+#include "physics/src/ShapeRecord.h"
 
 #include <ode/ode.h>
 
@@ -24,9 +25,9 @@ int liveSimulators = 0;
 constexpr double kStepTolerance = 1e-6;
 
 // Iterations of ODE's iterative solver for accuracy levels 0 to 3; level 4
-// uses the direct solver (dWorldStep). With the iterative solver at 20
-// iterations the car, whose hubs weigh about 1/170 of its wheels, yawed
-// and rolled over driving straight; with the direct one it stayed upright.
+// uses the direct solver (dWorldStep). The iterative one holds joints between
+// very unequal masses badly: a car's hubs are far lighter than its wheels,
+// and with it the car yawed and rolled over driving straight.
 constexpr int kQuickStepIterations[4] = {5, 10, 20, 40};
 constexpr int kMostAccurate = 4;
 
@@ -36,55 +37,14 @@ constexpr double kBounceThreshold = 0.2;
 // Depth that contacts may keep without being pushed apart; it keeps
 // resting contacts alive from step to step.
 constexpr double kContactSurfaceLayer = 0.001;
-// Share of a joint's error removed per step. With ODE's default of 0.2 two
-// solids on a fixed joint drifted 0.012 apart while tumbling; 0.5 holds
-// them within 0.006.
+// Share of a joint's error removed per step. ODE's default of 0.2 lets
+// jointed solids drift apart while they tumble; 0.5 holds them twice as close.
 constexpr double kJointErp = 0.5;
-// Working memory the solver reserves at once, bytes. ODE grows it by a
-// fifth whenever a larger group of touching bodies needs more, and each time
-// the old block stays in the process heap: in eight of thirteen half-hour
-// runs of rough driving (where ODE's memory reached 1.5 to 2.3 MB in all) the
-// process grew by 1.0 to 1.2 MB after minute 5. With 4 MB reserved it did
-// not reallocate, and grew by at most 0.6 MB as more of the block came into
-// use. Only the pages used are resident.
+// Working memory the solver reserves at once, bytes. ODE otherwise grows it
+// by a fifth whenever a larger group of touching bodies needs more and leaves
+// each old block in the heap, so a long drive grows the process in steps.
+// Only the pages used are resident.
 constexpr unsigned kSolverMemoryReserve = 4u << 20;
-// Contact points of one shape pair closer than this (units) are one point.
-// ODE's box-mesh test reports a box corner or edge point once for every
-// triangle it touches; two contacts at one point give the solver dependent
-// rows. dWorldStep's LCP then failed ("LCP internal error, s <= 0"), left
-// the step's remaining forces out, and a car lying on the terrain was
-// thrown, sank through it or had its wheel joints torn: in seven half-hour
-// runs of rough driving, 2 to 363 such failures each. With coincident points
-// merged there were none.
-constexpr double kCoincidentContactDistance = 1e-3;
-
-/// Keeps one point, the deepest, of each group of coincident points at the
-/// front of the array; returns how many remain.
-int mergeCoincidentContacts(dContact* points, int count)
-{
-    int kept = 0;
-    for (int i = 0; i < count; ++i) {
-        const dContactGeom& candidate = points[i].geom;
-        int same = 0;
-        while (same < kept) {
-            const dReal* p = points[same].geom.pos;
-            const double dx = candidate.pos[0] - p[0];
-            const double dy = candidate.pos[1] - p[1];
-            const double dz = candidate.pos[2] - p[2];
-            if (dx * dx + dy * dy + dz * dz <
-                kCoincidentContactDistance * kCoincidentContactDistance) {
-                break;
-            }
-            ++same;
-        }
-        if (same == kept) {
-            points[kept++] = points[i];
-        } else if (candidate.depth > points[same].geom.depth) {
-            points[same] = points[i];
-        }
-    }
-    return kept;
-}
 
 } // namespace
 

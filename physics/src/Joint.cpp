@@ -1,8 +1,9 @@
 #include "physics/Joint.h"
 
 #include "physics/MaterialMixing.h"
-#include "physics/OdeConversions.h"
 #include "physics/Solid.h"
+#include "physics/ode/ServoRate.h"
+#include "physics/src/OdeConversions.h"
 
 #include <algorithm>
 #include <cassert>
@@ -84,8 +85,8 @@ void Joint::init(const JointData& description)
             dJointSetHinge2Param(joint, dParamStopCFM, softness.cfm);
             dJointSetHinge2Param(joint, dParamBounce, axis.limitBounciness);
             // At a stop ODE pushes a motor that drives away from it with this
-            // share of its full torque at once; with the steering servo that
-            // threw the wheel 4 degrees off the stop every few steps.
+            // share of its full torque at once, which kicks a servo-held wheel
+            // off its stop every few steps.
             dJointSetHinge2Param(joint, dParamFudgeFactor, 0.0);
         }
         // The spin axis keeps ODE's default: no stops, whatever its limits say.
@@ -163,7 +164,8 @@ void Joint::setAxisMotor(int axis, double velocity, double maxTorque)
 
 double Joint::axisInertia(int axis) const
 {
-    const Vec3 direction = getAxisDirection(axis);
+    const Vec3 v = getAxisDirection(axis);
+    const dReal direction[3] = {v.x, v.y, v.z};
     double heaviest = 0.0;
     for (const Solid* solid : {data.solid0, data.solid1}) {
         if (solid == nullptr || solid->body == nullptr) {
@@ -171,15 +173,7 @@ double Joint::axisInertia(int axis) const
         }
         dMass mass;
         dBodyGetMass(solid->body, &mass);
-        dVector3 local;
-        dBodyVectorFromWorld(solid->body, direction.x, direction.y, direction.z, local);
-        double moment = 0.0;
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                moment += local[row] * mass.I[4 * row + column] * local[column];
-            }
-        }
-        heaviest = std::max(heaviest, moment);
+        heaviest = std::max(heaviest, axisMoment(mass, dBodyGetRotation(solid->body), direction));
     }
     return heaviest;
 }

@@ -1,4 +1,4 @@
-#include "physics/OdeConversions.h"
+#include "physics/src/OdeConversions.h"
 
 namespace physics {
 

@@ -13,18 +13,16 @@ double clampUnit(double value)
 }
 
 // Contact softness from hardness h: ERP 0.2 + 0.3 h, CFM 1e-3 * 10^(-2 h).
-// At hardness 0 a unit sphere of density 1 rests 4e-3 deep; at 0.8 (the
-// terrain) a car wheel carrying a quarter of the car sinks about 2e-4. A
-// higher ERP (0.8 at hardness 1) threw a dead ball dropped 3 units back up
-// 0.25 as it removed the landing step's penetration; 0.5 leaves 0.065.
+// The ERP stays at or below 0.5: a stiffer contact removes the landing
+// step's penetration so fast that it throws a dead ball back up.
 constexpr double kSoftContactErp = 0.2;
 constexpr double kContactErpRange = 0.3;
 constexpr double kSoftContactCfm = 1e-3;
 constexpr double kContactCfmDecades = 2.0;
 
 // Limit softness from hardness h: ERP 0.5 + 0.4 h, CFM 1e-5 * 10^(-3 h).
-// At hardness 0 a steering stop gives about 0.05 degrees under the full
-// servo torque of the car (2250).
+// Even at hardness 0 a steering stop gives only a small fraction of a
+// degree under the car's full servo torque.
 constexpr double kSoftLimitErp = 0.5;
 constexpr double kLimitErpRange = 0.4;
 constexpr double kSoftLimitCfm = 1e-5;

@@ -1,0 +1,27 @@
+#pragma once
+
+// For code written directly on ODE: the physics layer and the benchmark's
+// raw-ODE scenes. Nothing above the layer includes ODE.
+#ifndef TOLVANE_WRITTEN_ON_ODE
+#error "physics/ode/ is for code written directly on ODE; link tolvane_physics_ode to use it"
+#endif
+
+#include <ode/ode.h>
+
+namespace physics {
+
+/// Moment of inertia of a mass, given in a body's frame about its centre,
+/// about a world direction (unit length), the body turned by rotation (ODE's
+/// row-major 3x4 matrix).
+double axisMoment(const dMass& mass, const dReal* rotation, const dReal direction[3]);
+
+/// The rate (radians per second) at which a servo drives its axis toward
+/// a target error radians away in the coming step: restoreSpeed of the error
+/// per step, but no faster than maxTorque can still stop an axis of the
+/// given inertia at the target. ODE's stops act only once passed, so a servo
+/// faster than that runs its wheel past a stop. An inertia of 0 (nothing
+/// dynamic on the axis) sets no bound.
+double servoRate(double error, double restoreSpeed, double maxTorque, double inertia,
+                 double stepSize);
+
+} // namespace physics
