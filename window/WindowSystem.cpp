@@ -1,12 +1,31 @@
 #include "window/WindowSystem.h"
 
 #include <Inventor/Qt/SoQt.h>
+#include <Inventor/SbTime.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/sensors/SoSensorManager.h>
+#include <QCoreApplication>
+#include <QObject>
+#include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
 
 // Xlib's macros (Bool, Status, None, ...) break Qt's headers: include it last.
 #include <X11/Xlib.h>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Far enough for the delay queue's starvation alarm never to go off.
+constexpr double alarmNeverSeconds = 1e6;
+/// Longest single wait for the timer queue, within a timer's int range; a
+/// sensor due later is waited for in several.
+constexpr double longestWaitMs = 3.6e6;
 
 /// Whether the display named by DISPLAY accepts a connection. Qt aborts the
 /// process when it cannot connect, so this is asked before Qt starts.
@@ -20,6 +39,116 @@ bool displayAvailable()
     return true;
 }
 
+/// Milliseconds from now until the given time, rounded up so that a timer
+/// never fires early; 0 when it has passed.
+int millisecondsUntil(Clock::time_point when)
+{
+    const auto left = when - Clock::now();
+    if (left <= Clock::duration::zero())
+        return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+/// Runs the scene graph's sensor queues from the Qt event loop in place of
+/// the toolkit's own driver. The toolkit ran the delay queue whenever the
+/// loop was idle: a step sensor that reschedules itself then ran thousands of
+/// times a second with a cheap frame, and the window's events waited behind
+/// a slow one. Here the delay queue runs at most once per frame interval,
+/// and each run first handles every window event that has arrived, so that
+/// a key pressed before a step is in the key table at that step.
+class SensorQueues : public QObject {
+public:
+    SensorQueues()
+    {
+        frameTimer.setSingleShot(true);
+        frameTimer.setTimerType(Qt::PreciseTimer);
+        connect(&frameTimer, &QTimer::timeout, this, &SensorQueues::runFrame);
+        timerQueueTimer.setSingleShot(true);
+        timerQueueTimer.setTimerType(Qt::PreciseTimer);
+        connect(&timerQueueTimer, &QTimer::timeout, this, &SensorQueues::runTimers);
+    }
+
+    /// Takes the queues over from the toolkit.
+    void install()
+    {
+        // Coin's own remedy for a busy loop, an alarm that runs the delay
+        // queue when it has waited 1/12 s, ran a second step in a frame;
+        // every frame runs the queue anyway. Zero, meant to switch it off,
+        // made the alarm fire at once, again and again.
+        SoDB::setDelaySensorTimeout(SbTime(alarmNeverSeconds));
+        SoDB::getSensorManager()->setChangedCallback(queuesChanged, this);
+        dropToolkitNotes();
+        queuesChanged(this);
+    }
+
+private:
+    /// The toolkit's driver hears of queue changes through events it posts
+    /// to itself; the ones posted while it started, read later, started its
+    /// idle timer, which then kept itself going beside this driver and ran
+    /// the step whenever the loop was idle. They are dropped unread.
+    static void dropToolkitNotes()
+    {
+        struct Drop : QObject {
+            bool eventFilter(QObject* receiver, QEvent*) override
+            {
+                return std::strcmp(receiver->metaObject()->className(), "SoQtP") == 0;
+            }
+        } drop;
+        QCoreApplication::instance()->installEventFilter(&drop);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::instance()->removeEventFilter(&drop);
+    }
+
+    static void queuesChanged(void* data) { static_cast<SensorQueues*>(data)->arm(); }
+
+    /// Starts the timers for what the queues hold now.
+    void arm()
+    {
+        SoSensorManager* sensors = SoDB::getSensorManager();
+        SbTime due;
+        if (sensors->isTimerSensorPending(due)) {
+            const double seconds = (due - SbTime::getTimeOfDay()).getValue();
+            const double wait = std::clamp(std::ceil(seconds * 1e3), 0.0, longestWaitMs);
+            timerQueueTimer.start(static_cast<int>(wait));
+        } else {
+            timerQueueTimer.stop();
+        }
+        if (inFrame)
+            return;
+        if (!sensors->isDelaySensorPending())
+            frameTimer.stop();
+        else if (!frameTimer.isActive())
+            frameTimer.start(millisecondsUntil(nextFrame));
+    }
+
+    void runFrame()
+    {
+        inFrame = true;
+        // Events first: a frame is the only place the step runs.
+        QCoreApplication::processEvents();
+        const Clock::time_point start = Clock::now();
+        // On time, frames keep to a steady beat; after a slow one the next
+        // starts at once, without a burst to catch up.
+        nextFrame = std::max(nextFrame + WindowSystem::frameInterval, start);
+        SoSensorManager* sensors = SoDB::getSensorManager();
+        sensors->processTimerQueue();
+        sensors->processDelayQueue(TRUE);
+        inFrame = false;
+        arm();
+    }
+
+    void runTimers()
+    {
+        SoDB::getSensorManager()->processTimerQueue();
+        arm();
+    }
+
+    QTimer frameTimer;
+    QTimer timerQueueTimer;
+    Clock::time_point nextFrame = Clock::now();
+    bool inFrame = false;
+};
+
 } // namespace
 
 QWidget* WindowSystem::init(const char* appName, const char* className)
@@ -28,6 +157,10 @@ QWidget* WindowSystem::init(const char* appName, const char* className)
         return nullptr;
     }
     QWidget* window = SoQt::init(appName, className);
+    // Lives as long as the application; the toolkit's own driver is not
+    // used again.
+    static SensorQueues* const queues = new SensorQueues;
+    queues->install();
     // Without a size the main window comes up at 400 x 400 and an embedded
     // render area at 100 x 30; sized before it is shown, the area fills it.
     window->resize(defaultWidth, defaultHeight);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 class QWidget;
 
 /// The program's window system: it starts the toolkit, makes the main window
@@ -9,6 +11,9 @@ public:
     /// Width and height the main window opens with, pixels.
     static constexpr int defaultWidth = 1024;
     static constexpr int defaultHeight = 768;
+    /// The loop runs the scene graph's delay queue, where the step waits, at
+    /// most once per interval: 60 frames a second.
+    static constexpr std::chrono::nanoseconds frameInterval{16'666'667};
 
     /// Starts the toolkit and the scene graph and returns the main window, or
     /// null, without a message, when no display can be opened. Call once.
@@ -16,8 +21,9 @@ public:
 
     static void show(QWidget* window);
 
-    /// Runs until the main window is closed. Idle time goes to the scene
-    /// graph's delay queue, so a scheduled one-shot sensor fires whenever no
-    /// events are pending.
+    /// Runs until the main window is closed. Once per frame interval, when a
+    /// delay sensor is scheduled, the loop handles every pending window event
+    /// and then runs the scene graph's delay queue, so that a one-shot sensor
+    /// that reschedules itself fires once a frame, with no events waiting.
     static void mainLoop();
 };

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include <X11/keysym.h>
@@ -233,6 +234,59 @@ TEST_F(WindowLayer, KeysAndMouseButtonsReachTheSceneGraph)
     }
 }
 
+/// A step that takes a while: during its third firing a key is pressed and
+/// the firing goes on for a slow frame's time, so that the press waits in
+/// the toolkit's queue; the fourth firing notes what the scene graph has
+/// received by then and stops.
+struct SlowStep {
+    XSession* session = nullptr;
+    const std::vector<SeenEvent>* seen = nullptr;
+    int firings = 0;
+    size_t seenDuringPress = 0;
+    size_t seenAtNextFiring = 0;
+};
+
+void pressKeyDuringASlowStep(void* data, SoSensor* sensor)
+{
+    auto* step = static_cast<SlowStep*>(data);
+    ++step->firings;
+    if (step->firings == 3) {
+        step->session->pressKey(XK_a);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        step->seenDuringPress = step->seen->size();
+    } else if (step->firings == 4) {
+        step->seenAtNextFiring = step->seen->size();
+        return;
+    }
+    sensor->schedule();
+}
+
+TEST_F(WindowLayer, AKeyPressedDuringAStepReachesTheSceneGraphBeforeTheNextStep)
+{
+    ASSERT_TRUE(session->hasXTest());
+    session->focus(id);
+    processEventsFor(std::chrono::milliseconds(100));
+    seen.clear();
+
+    SlowStep step;
+    step.session = session.get();
+    step.seen = &seen;
+    SoOneShotSensor sensor(pressKeyDuringASlowStep, &step);
+    sensor.schedule();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (step.firings < 4 && std::chrono::steady_clock::now() < deadline) {
+        processEvents();
+    }
+    sensor.unschedule();
+    session->releaseKey(XK_a);
+    processEventsFor(std::chrono::milliseconds(100));
+
+    ASSERT_EQ(step.firings, 4) << "the sensor stopped firing";
+    EXPECT_EQ(step.seenDuringPress, 0u) << "the press cannot be handled inside the step";
+    ASSERT_EQ(step.seenAtNextFiring, 1u) << "the press was not handled before the next step";
+    EXPECT_EQ(seen[0], (SeenEvent{SoKeyboardEvent::A, true}));
+}
+
 int sensorFirings = 0;
 
 void countAndReschedule(void*, SoSensor* sensor)
@@ -242,7 +296,7 @@ void countAndReschedule(void*, SoSensor* sensor)
 }
 
 // Last in this file: it closes the main window.
-TEST_F(WindowLayer, MainLoopRunsIdleSensorsAndReturnsWhenTheWindowIsClosed)
+TEST_F(WindowLayer, MainLoopRunsIdleSensorsOnceAFrameAndReturnsWhenTheWindowIsClosed)
 {
     SoOneShotSensor sensor(countAndReschedule, nullptr);
     sensor.schedule();
@@ -257,8 +311,12 @@ TEST_F(WindowLayer, MainLoopRunsIdleSensorsAndReturnsWhenTheWindowIsClosed)
     sensor.unschedule();
 
     EXPECT_GE(ran, std::chrono::milliseconds(300));
-    // Idle firings run back to back: many thousands in 0.3 s.
-    EXPECT_GT(sensorFirings, 100);
+    // Once a frame, however cheap the firing: a loop that ran the queue
+    // whenever it was idle fired thousands of times in 0.3 s. A loaded
+    // machine only makes frames fewer.
+    const auto frames = ran / WindowSystem::frameInterval;
+    EXPECT_GE(sensorFirings, 3);
+    EXPECT_LE(sensorFirings, frames + 2) << "in " << frames << " frame intervals";
     EXPECT_FALSE(window->isVisible());
 }
 
