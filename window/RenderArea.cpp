@@ -1,6 +1,7 @@
 #include "window/RenderArea.h"
 
 #include <Inventor/Qt/SoQtRenderArea.h>
+#include <QGLWidget>
 #include <QLayout>
 #include <QPointer>
 #include <QTimer>
@@ -11,34 +12,36 @@ namespace {
 
 /// Delay before the first frame is drawn again. Under Xvfb with Mesa the
 /// first frame drawn into a new window never appeared (the window stayed
-/// black until the scene changed); a repeat asked for at once was lost as
-/// well, one 5 ms later appeared every time. The margin is for loaded machines.
+/// black until the scene changed), though it was drawn at full size after
+/// the window was shown; a repeat asked for at once was lost as well, one
+/// 5 ms later appeared every time. The margin is for loaded machines.
 constexpr int firstFrameRepeatMs = 50;
 
-/// The toolkit's render area, drawing its first frame twice.
-class SceneRenderArea : public SoQtRenderArea {
+} // namespace
+
+/// The toolkit's render area, drawing its first frame twice and counting
+/// the frames it draws.
+class RenderArea::Area : public SoQtRenderArea {
 public:
     using SoQtRenderArea::SoQtRenderArea;
+
+    int framesDrawn = 0;
+    SbVec2s lastFrameSize{0, 0};
 
 protected:
     void redraw() override
     {
         SoQtRenderArea::redraw();
-        if (!firstFrameRepeated) {
-            firstFrameRepeated = true;
+        ++framesDrawn;
+        lastFrameSize = getGLSize();
+        if (framesDrawn == 1)
             QTimer::singleShot(firstFrameRepeatMs, getGLWidget(), [this] { scheduleRedraw(); });
-        }
     }
-
-private:
-    bool firstFrameRepeated = false;
 };
-
-} // namespace
 
 RenderArea::RenderArea(QWidget* parent, const char* name, bool embed, bool mouseInput,
                        bool keyboardInput)
-    : area(new SceneRenderArea(parent, name, embed, mouseInput, keyboardInput))
+    : area(new Area(parent, name, embed, mouseInput, keyboardInput))
 {
     // The toolkit sizes an embedded area to its parent only when the parent
     // is resized later: an area made in a window already shown stayed at
@@ -76,6 +79,37 @@ void RenderArea::setTitle(const char* title)
 void RenderArea::show()
 {
     area->show();
+}
+
+bool RenderArea::hasOpenGL() const
+{
+    const auto* gl = qobject_cast<const QGLWidget*>(area->getGLWidget());
+    return gl != nullptr && gl->isValid();
+}
+
+void RenderArea::drawNow()
+{
+    auto* gl = qobject_cast<QGLWidget*>(area->getGLWidget());
+    if (gl == nullptr || !gl->isValid())
+        return;
+    area->render();
+    gl->makeCurrent();
+    glFinish();
+}
+
+int RenderArea::getFramesDrawn() const
+{
+    return area->framesDrawn;
+}
+
+int RenderArea::getLastFrameWidth() const
+{
+    return area->lastFrameSize[0];
+}
+
+int RenderArea::getLastFrameHeight() const
+{
+    return area->lastFrameSize[1];
 }
 
 QWidget* RenderArea::getWidget() const

@@ -21,9 +21,21 @@ public:
     void setTitle(const char* title);
     void show();
 
+    /// Whether the area has an OpenGL context to draw with.
+    bool hasOpenGL() const;
+    /// Draws the scene at once, shows it and waits until OpenGL has finished
+    /// it; for measuring what a frame costs.
+    void drawNow();
+    /// Frames drawn so far, and the size of the last one in pixels (0 x 0
+    /// before the first).
+    int getFramesDrawn() const;
+    int getLastFrameWidth() const;
+    int getLastFrameHeight() const;
+
     /// The GL widget the area draws into.
     QWidget* getWidget() const;
 
 private:
-    SoQtRenderArea* area;
+    class Area;
+    Area* area;
 };

@@ -16,6 +16,11 @@ double secondsOf(const benchmark::BenchmarkReporter::Run& run)
     return run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
 }
 
+double realSecondsOf(const benchmark::BenchmarkReporter::Run& run)
+{
+    return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+}
+
 } // namespace
 
 RunRecorder::RunRecorder(benchmark::BenchmarkReporter& shown) : shown(&shown) {}
@@ -60,6 +65,11 @@ template <typename Value> double RunRecorder::median(const std::string& name, Va
 double RunRecorder::cpuSeconds(const std::string& name) const
 {
     return median(name, secondsOf);
+}
+
+double RunRecorder::realSeconds(const std::string& name) const
+{
+    return median(name, realSecondsOf);
 }
 
 double RunRecorder::counter(const std::string& name, const std::string& counterName) const

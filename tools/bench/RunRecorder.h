@@ -23,6 +23,8 @@ public:
     /// of its repetitions when there were several, else its one run's time.
     /// Not a number when the case did not run.
     double cpuSeconds(const std::string& name) const;
+    /// Wall-clock seconds per iteration, the median like cpuSeconds.
+    double realSeconds(const std::string& name) const;
     /// A counter of the named case, the median of its repetitions like
     /// cpuSeconds; not a number when the case did not run.
     double counter(const std::string& name, const std::string& counterName) const;

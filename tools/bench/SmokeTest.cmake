@@ -13,6 +13,15 @@ execute_process(COMMAND ${BENCH} ${args}
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tolvane-bench ${args} ended with '${status}':\n${err}")
 endif()
+# Without a display the window cases say once why they are skipped.
+if("$ENV{DISPLAY}" STREQUAL "")
+  string(REGEX MATCHALL "window cases are skipped: [^\n]*\n" skipped "${err}")
+  list(LENGTH skipped lines)
+  if(NOT lines EQUAL 1)
+    message(FATAL_ERROR "without a display, standard error should say once why the window "
+      "cases are skipped:\n${err}")
+  endif()
+endif()
 
 if(FORMAT STREQUAL "json")
   string(JSON count ERROR_VARIABLE bad LENGTH "${out}" benchmarks)
@@ -36,7 +45,11 @@ if(FORMAT STREQUAL "json")
     string(JSON meaning GET "${figure}" meaning)
     string(JSON target TYPE "${figure}" target)
     string(JSON met TYPE "${figure}" met)
-    if(meaning STREQUAL "" OR (target STREQUAL "OBJECT" AND NOT met STREQUAL "BOOLEAN"))
+    # A figure whose cases were skipped (the window's, without a display) has
+    # no value and so no verdict.
+    string(JSON value TYPE "${figure}" value)
+    if(meaning STREQUAL "" OR
+       (target STREQUAL "OBJECT" AND NOT value STREQUAL "NULL" AND NOT met STREQUAL "BOOLEAN"))
       message(FATAL_ERROR "figure ${name} lacks its meaning or its verdict: ${figure}")
     endif()
   endforeach()

@@ -9,6 +9,7 @@
 #include "tools/bench/SceneComparison.h"
 #include "tools/bench/Summary.h"
 #include "tools/bench/TableReporter.h"
+#include "tools/bench/WindowCases.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -145,6 +146,17 @@ Summary headlineFigures(const RunRecorder& recorder, const MemoryDrive& memory,
     s.add("startup-ms", milliseconds(recorder.cpuSeconds("Startup")), 2, "ms", Summary::atMost(50),
           "CPU time of start-up's scene assembly: terrain, ground, walls, ramp, two cars with "
           "their textures, first camera.");
+    s.add("drawn-frame-ms", milliseconds(recorder.realSeconds("DrawnFrame/standing")), 2, "ms",
+          Summary::atMost(16.7),
+          "Wall-clock time to draw one frame of the start-up view in the program's window at "
+          "1024 x 768 (the follow camera behind the standing car, finished with glFinish); "
+          "pin the run to one core for the figure of one core.");
+    s.add("drawn-frame-ms-driving", milliseconds(recorder.realSeconds("DrawnFrame/driving")), 2,
+          "ms", Summary::atMost(16.7), "The same with the up arrow held, a step between frames.");
+    s.add("window-first-frame-ms", milliseconds(recorder.realSeconds("WindowFirstFrame")), 1, "ms",
+          Summary::noTarget(),
+          "Wall-clock time from making the render area on the built start-up scene to its "
+          "first frame drawn at the window's full size, the window shown anew.");
     s.add("peak-rss-mb", memory.peakMb, 1, "MB", Summary::atMost(80),
           "Peak resident memory of the process over a 60-simulated-second drive, measured "
           "before any other case.");
@@ -197,7 +209,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 2;
+    std::string noWindow;
     if (listOnly) {
+        WindowCases::registerCases(noWindow);
         benchmark::RunSpecifiedBenchmarks();
         return 0;
     }
@@ -224,6 +238,11 @@ int main(int argc, char** argv)
                   std::to_string(static_cast<int>(compareSeconds)) + " simulated seconds");
     const SceneComparison same = SceneComparison::run(compareSeconds);
     progress.clear();
+    // After the memory drive, whose peak is the scene's own. The window
+    // cases need an X display with OpenGL; without one the rest runs as
+    // before.
+    if (!WindowCases::registerCases(noWindow))
+        std::cerr << "tolvane-bench: the window cases are skipped: " << noWindow << '\n';
 
     benchmark::RunSpecifiedBenchmarks(&progress);
     benchmark::Shutdown();

@@ -1,0 +1,118 @@
+// The demo's scene drawn for real: the World and the start-up scene shown by
+// the window layer's render area in its main window at the default size,
+// through the same OpenGL path as the program's window (its visual, its
+// render action, its swap), with glFinish before the clock stops and nothing
+// read back. Timed in wall-clock time: Mesa's software renderer draws on
+// several threads when the process is not pinned to one core.
+
+#include "tools/bench/WindowCases.h"
+
+#include "tools/bench/BenchWindow.h"
+#include "tools/bench/DemoDrive.h"
+
+#include "app/World.h"
+
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <memory>
+
+namespace {
+
+constexpr const char* title = "tolvane-bench";
+/// Simulated seconds before the standing frames: the cars have dropped onto
+/// the ground and the follow camera has found its place.
+constexpr double settleSeconds = 1.5;
+/// Frames per repetition of the drawn-frame cases, and windows opened per
+/// repetition of the first-frame case.
+constexpr int frameIterations = 60;
+constexpr int windowIterations = 3;
+
+const BenchWindow* window = nullptr;
+
+/// One frame of the start-up view drawn: standing, the same frame each time;
+/// driving, the active car with the up arrow held, a step between frames
+/// (not timed).
+void DrawnFrame(benchmark::State& state, bool driving)
+{
+    DemoDrive drive(false, true);
+    drive.run(settleSeconds);
+    World* world = drive.getWorld();
+    window->show(world->root);
+    if (!window->waitForFullFrame()) {
+        state.SkipWithError("the window drew no frame at its full size");
+        window->hide();
+        return;
+    }
+    world->keys[World::KeyUp].held = driving;
+    for (auto _ : state) {
+        if (driving) {
+            state.PauseTiming();
+            world->advance(DemoDrive::frameInterval);
+            state.ResumeTiming();
+        }
+        window->drawNow();
+    }
+    window->hide();
+}
+
+/// From making the render area on the built start-up scene to its first
+/// frame drawn at the main window's full size, the window shown anew each
+/// time.
+void WindowFirstFrame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto drive = std::make_unique<DemoDrive>(false, true);
+        state.ResumeTiming();
+        window->show(drive->getWorld()->root);
+        const bool drawn = window->waitForFullFrame();
+        state.PauseTiming();
+        window->hide();
+        drive.reset();
+        if (!drawn) {
+            state.SkipWithError("the window drew no frame at its full size");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+bool WindowCases::registerCases(std::string& why)
+{
+    void* module = dlopen(TOLVANE_BENCH_WINDOW_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        why = std::string("cannot load the window layer: ") + dlerror();
+        return false;
+    }
+    using Entry = const BenchWindow* (*)();
+    auto entry = reinterpret_cast<Entry>(dlsym(module, TOLVANE_BENCH_WINDOW_ENTRY));
+    if (entry == nullptr) {
+        why =
+            std::string("no ") + TOLVANE_BENCH_WINDOW_ENTRY + " in " + TOLVANE_BENCH_WINDOW_MODULE;
+        return false;
+    }
+    window = entry();
+    char reason[256] = "";
+    if (!window->open(title, reason, sizeof reason)) {
+        why = reason;
+        return false;
+    }
+    benchmark::RegisterBenchmark("DrawnFrame/standing", DrawnFrame, false)
+        ->Iterations(frameIterations)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("DrawnFrame/driving", DrawnFrame, true)
+        ->Iterations(frameIterations)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WindowFirstFrame", WindowFirstFrame)
+        ->Iterations(windowIterations)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}
