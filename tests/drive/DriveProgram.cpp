@@ -43,7 +43,14 @@ ChildProcess::Environment DriveProgram::withoutDisplay()
 DriveProgram::Result DriveProgram::run(const std::vector<std::string>& arguments,
                                        const ChildProcess::Environment& environment) const
 {
-    ChildProcess program(TOLVANE_DRIVE, arguments, dir, environment);
+    return runProgram(TOLVANE_DRIVE, arguments, environment);
+}
+
+DriveProgram::Result DriveProgram::runProgram(const std::string& name,
+                                              const std::vector<std::string>& arguments,
+                                              const ChildProcess::Environment& environment) const
+{
+    ChildProcess program(name, arguments, dir, environment);
     Result result;
     if (program.waitForExit(runTimeout))
         result.status = program.exitStatus();
@@ -56,7 +63,7 @@ std::vector<std::string> DriveProgram::files() const
 {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(dir))
-        names.push_back(fs::relative(entry.path(), dir).string());
+        names.push_back(entry.path().lexically_relative(dir).string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -41,6 +41,9 @@ public:
     /// Runs the program in the folder and waits for it to end.
     Result run(const std::vector<std::string>& arguments,
                const ChildProcess::Environment& environment = withoutDisplay()) const;
+    /// Runs another program (tolvane-bench, make-textures, a shell) the same way.
+    Result runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const ChildProcess::Environment& environment = withoutDisplay()) const;
 
     const std::string& folder() const { return dir; }
     std::string path(const std::string& name) const { return dir + "/" + name; }

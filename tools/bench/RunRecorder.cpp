@@ -23,11 +23,15 @@ double realSecondsOf(const benchmark::BenchmarkReporter::Run& run)
 
 } // namespace
 
-RunRecorder::RunRecorder(benchmark::BenchmarkReporter& shown) : shown(&shown) {}
+RunRecorder::RunRecorder(benchmark::BenchmarkReporter& shown, benchmark::BenchmarkReporter* file)
+    : shown(&shown), file(file)
+{
+}
 
 bool RunRecorder::ReportContext(const Context& context)
 {
-    return shown == nullptr || shown->ReportContext(context);
+    const bool fileOk = file == nullptr || file->ReportContext(context);
+    return (shown == nullptr || shown->ReportContext(context)) && fileOk;
 }
 
 void RunRecorder::ReportRuns(const std::vector<Run>& reports)
@@ -35,12 +39,16 @@ void RunRecorder::ReportRuns(const std::vector<Run>& reports)
     runs.insert(runs.end(), reports.begin(), reports.end());
     if (shown != nullptr)
         shown->ReportRuns(reports);
+    if (file != nullptr)
+        file->ReportRuns(reports);
 }
 
 void RunRecorder::Finalize()
 {
     if (shown != nullptr)
         shown->Finalize();
+    if (file != nullptr)
+        file->Finalize();
 }
 
 template <typename Value> double RunRecorder::median(const std::string& name, Value value) const

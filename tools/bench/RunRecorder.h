@@ -6,11 +6,13 @@
 #include <vector>
 
 /// A reporter that hands every report to another one (the table or the JSON
-/// document) and keeps the runs, so that the headline figures can be worked
-/// out from them afterwards.
+/// document), and to the --benchmark_out file's if there is one, and keeps
+/// the runs, so that the headline figures can be worked out from them
+/// afterwards.
 class RunRecorder : public benchmark::BenchmarkReporter {
 public:
-    explicit RunRecorder(benchmark::BenchmarkReporter& shown);
+    explicit RunRecorder(benchmark::BenchmarkReporter& shown,
+                         benchmark::BenchmarkReporter* file = nullptr);
     /// One that has recorded nothing and shows nothing: every case is
     /// not run.
     RunRecorder() = default;
@@ -34,5 +36,6 @@ private:
     template <typename Value> double median(const std::string& name, Value value) const;
 
     benchmark::BenchmarkReporter* shown = nullptr;
+    benchmark::BenchmarkReporter* file = nullptr;
     std::vector<Run> runs;
 };

@@ -152,6 +152,15 @@ std::string Summary::detailsToJson() const
     return json + "\n  ]";
 }
 
+std::string Summary::addedTo(const std::string& document) const
+{
+    const size_t close = document.rfind('}');
+    if (close == std::string::npos)
+        return document;
+    return document.substr(0, close) + ",\n  \"summary\": " + toJson() +
+           ",\n  \"figures\": " + detailsToJson() + "\n}\n";
+}
+
 void Summary::printMeanings(std::ostream& out) const
 {
     for (const Figure& f : figures) {

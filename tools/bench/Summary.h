@@ -36,6 +36,9 @@ public:
     /// [{"name", "value", "unit", "target", "met", "meaning"}, ...]: the
     /// same figures with everything said about them.
     std::string detailsToJson() const;
+    /// Google Benchmark's JSON document with both added as its last
+    /// members, "summary" and "figures".
+    std::string addedTo(const std::string& document) const;
     /// For --help: each figure's name, unit and target, and its meaning
     /// wrapped under it.
     void printMeanings(std::ostream& out) const;

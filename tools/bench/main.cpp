@@ -3,6 +3,7 @@
 // written directly on ODE; prints Google Benchmark's table, then the
 // headline figures one a line with their units and targets. See --help.
 
+#include "tools/bench/BenchmarkOutput.h"
 #include "tools/bench/CaseProgress.h"
 #include "tools/bench/MemoryDrive.h"
 #include "tools/bench/RunRecorder.h"
@@ -10,6 +11,7 @@
 #include "tools/bench/Summary.h"
 #include "tools/bench/TableReporter.h"
 #include "tools/bench/WindowCases.h"
+#include "tools/support/OutputFile.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -27,40 +29,43 @@
 
 namespace {
 
-const char usage[] = "usage: tolvane-bench [--json] [Google Benchmark flags]\n"
-                     "       tolvane-bench --list-figures\n"
-                     "\n"
-                     "Measures the demo's scene headless: the two-car scene through the physics\n"
-                     "layer and written directly on ODE, 2 to 64 cars, one frame of the window's\n"
-                     "work, start-up, and the memory of a 60-simulated-second drive. Prints the\n"
-                     "benchmark table, then the headline figures, one a line with their units,\n"
-                     "their targets and whether they were met. On a terminal, standard error\n"
-                     "shows which case is running.\n"
-                     "\n"
-                     "In the table, every case that simulates takes one simulated second per\n"
-                     "iteration: its Time is the cost of a simulated second, \"x real time\" is\n"
-                     "simulated seconds per CPU second, and \"ms per car\" is CPU milliseconds\n"
-                     "per car per simulated second. Figures are CPU-time medians over the\n"
-                     "repetitions. Cases that simulate time fixed windows of simulated seconds;\n"
-                     "--benchmark_min_time applies to the others. Timings on a shared machine\n"
-                     "vary: pin the run to one core (taskset -c N) and compare medians of\n"
-                     "several runs.\n"
-                     "\n"
-                     "  --json          print one JSON document instead: Google Benchmark's, with\n"
-                     "                  the headline figures added as \"summary\" (name: value)\n"
-                     "                  and \"figures\" (with unit, target, met and meaning)\n"
-                     "  --list-figures  print each figure as a Markdown table row (name, unit,\n"
-                     "                  target, meaning): the start of its row in the README\n"
-                     "\n"
-                     "Useful Google Benchmark flags (these defaults first, yours win):\n"
-                     "  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true\n"
-                     "  --benchmark_filter=REGEX  --benchmark_min_time=SECONDS\n"
-                     "  --benchmark_list_tests    --benchmark_out=FILE\n"
-                     "\n"
-                     "Google Benchmark's warning \"Library was built as DEBUG\" is about Debian's\n"
-                     "libbenchmark package, not this program's build.\n"
-                     "\n"
-                     "The headline figures:\n";
+const char usage[] =
+    "usage: tolvane-bench [--json] [Google Benchmark flags]\n"
+    "       tolvane-bench --list-figures\n"
+    "\n"
+    "Measures the demo's scene headless: the two-car scene through the physics\n"
+    "layer and written directly on ODE, 2 to 64 cars, one frame of the window's\n"
+    "work, start-up, and the memory of a 60-simulated-second drive. Prints the\n"
+    "benchmark table, then the headline figures, one a line with their units,\n"
+    "their targets and whether they were met. On a terminal, standard error\n"
+    "shows which case is running.\n"
+    "\n"
+    "In the table, every case that simulates takes one simulated second per\n"
+    "iteration: its Time is the cost of a simulated second, \"x real time\" is\n"
+    "simulated seconds per CPU second, and \"ms per car\" is CPU milliseconds\n"
+    "per car per simulated second. Figures are CPU-time medians over the\n"
+    "repetitions. Cases that simulate time fixed windows of simulated seconds;\n"
+    "--benchmark_min_time applies to the others. Timings on a shared machine\n"
+    "vary: pin the run to one core (taskset -c N) and compare medians of\n"
+    "several runs.\n"
+    "\n"
+    "  --json          print one JSON document instead: Google Benchmark's, with\n"
+    "                  the headline figures added as \"summary\" (name: value)\n"
+    "                  and \"figures\" (with unit, target, met and meaning)\n"
+    "  --list-figures  print each figure as a Markdown table row (name, unit,\n"
+    "                  target, meaning): the start of its row in the README\n"
+    "\n"
+    "Useful Google Benchmark flags (these defaults first, yours win):\n"
+    "  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true\n"
+    "  --benchmark_filter=REGEX  --benchmark_min_time=SECONDS\n"
+    "  --benchmark_list_tests    --benchmark_out=FILE  --benchmark_out_format=json\n"
+    "(--benchmark_out replaces a regular file only once the run is complete, and\n"
+    "writes a device or FIFO in place)\n"
+    "\n"
+    "Google Benchmark's warning \"Library was built as DEBUG\" is about Debian's\n"
+    "libbenchmark package, not this program's build.\n"
+    "\n"
+    "The headline figures:\n";
 
 // The memory drive: resident memory after this many simulated seconds, and
 // at the end.
@@ -84,16 +89,6 @@ double perSecond(double seconds)
 double milliseconds(double seconds)
 {
     return seconds > 0.0 ? 1e3 * seconds : Summary::notMeasured;
-}
-
-/// Google Benchmark's JSON document with the figures as its last members.
-std::string withSummary(const std::string& document, const Summary& summary)
-{
-    const size_t close = document.rfind('}');
-    if (close == std::string::npos)
-        return document;
-    return document.substr(0, close) + ",\n  \"summary\": " + summary.toJson() +
-           ",\n  \"figures\": " + summary.detailsToJson() + "\n}\n";
 }
 
 /// Every headline figure: its name, value, decimals, unit, target and
@@ -186,8 +181,11 @@ int main(int argc, char** argv)
     std::string repetitions = "--benchmark_repetitions=5";
     std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
     std::vector<char*> args = {argv[0], &repetitions[0], &aggregatesOnly[0]};
+    BenchmarkOutput outFile;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) {
+        if (outFile.take(argv[i])) {
+            continue;
+        } else if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::cout << usage;
@@ -215,13 +213,20 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks();
         return 0;
     }
+    std::string error;
+    if (!outFile.check(error)) {
+        std::fprintf(stderr, "tolvane-bench: %s\n", error.c_str());
+        return 2;
+    }
+    OutputFile::ignoreBrokenPipes();
 
     TableReporter table(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
                                               : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::JSONReporter document;
     std::ostringstream documentText;
     document.SetOutputStream(&documentText);
-    RunRecorder recorder(json ? static_cast<benchmark::BenchmarkReporter&>(document) : table);
+    RunRecorder recorder(json ? static_cast<benchmark::BenchmarkReporter&>(document) : table,
+                         outFile.reporter());
     // The cases' names only for the progress line, which only a terminal shows.
     CaseProgress progress(recorder, isatty(STDERR_FILENO) ? CaseProgress::listCases(benchmarkFlags)
                                                           : std::vector<std::string>());
@@ -249,10 +254,14 @@ int main(int argc, char** argv)
 
     const Summary summary = headlineFigures(recorder, memory, same);
     if (json) {
-        std::cout << withSummary(documentText.str(), summary) << std::flush;
+        std::cout << summary.addedTo(documentText.str()) << std::flush;
     } else {
         std::cout << "\nHeadline figures (what each one means: tolvane-bench --help)\n";
         summary.print(std::cout);
+    }
+    if (outFile.wanted() && !outFile.write(summary, error)) {
+        std::fprintf(stderr, "tolvane-bench: %s\n", error.c_str());
+        return 1;
     }
     return 0;
 }

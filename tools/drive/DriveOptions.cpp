@@ -1,5 +1,7 @@
 #include "tools/drive/DriveOptions.h"
 
+#include "tools/support/OutputFile.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -61,8 +63,10 @@ options:
                       working directory, then the source tree's data/
   --help              print this text
 
-Outputs are written under temporary names and renamed when complete; a bad
-script or option writes nothing and exits with status 2.
+A regular output file is written under a temporary name and renamed over
+the old one when complete; a device, FIFO or socket is written in place; a
+folder is refused. A bad script or option writes nothing and exits with
+status 2; a failed write exits with status 1.
 )";
 
 std::string inQuotes(const std::string& s)
@@ -136,28 +140,14 @@ bool readFile(const std::string& path, std::string& text, std::string& error)
     return true;
 }
 
-/// An output file must be creatable: its folder exists and is writable, and
-/// the name is not a folder.
+/// An output file must be writable as OutputFile writes it: not a folder,
+/// in a folder that takes new files, or a device, FIFO or socket open to us.
 bool checkOutputFile(const char* option, const std::string& path, std::string& error)
 {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = std::string(option) + ": " + inQuotes(path) + " is a folder";
-        return false;
-    }
-    fs::path folder = fs::path(path).parent_path();
-    if (folder.empty())
-        folder = ".";
-    if (!fs::is_directory(folder, ec)) {
-        error = std::string(option) + ": no folder " + inQuotes(folder.string()) + " for " +
-                inQuotes(path);
-        return false;
-    }
-    if (access(folder.c_str(), W_OK) != 0) {
-        error = std::string(option) + ": cannot write into " + inQuotes(folder.string());
-        return false;
-    }
-    return true;
+    if (OutputFile::check(path, error))
+        return true;
+    error = std::string(option) + ": " + error;
+    return false;
 }
 
 /// The frames' folder may exist already; if not, its parent must, and the

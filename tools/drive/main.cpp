@@ -10,6 +10,8 @@
 #include "tools/drive/DriveScript.h"
 #include "tools/drive/FrameRenderer.h"
 #include "tools/drive/TrackPlot.h"
+#include "tools/support/ImageFile.h"
+#include "tools/support/OutputFile.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -17,7 +19,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <iostream>
@@ -35,18 +36,6 @@ int fail(int status, const std::string& message)
     return status;
 }
 
-/// Written under a temporary name beside the file and renamed when complete.
-bool save(const std::string& path, const QByteArray& contents, std::string& error)
-{
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() ||
-        !file.commit()) {
-        error = "cannot write '" + path + "': " + file.errorString().toStdString();
-        return false;
-    }
-    return true;
-}
-
 /// Qt's PNG quality picks the compression. At its default a 640 x 480 frame
 /// took 83 ms here, more than half of it in zlib; at 80 it took 28 ms, and
 /// the files grew by 2 % (the textured terrain compresses poorly anyway).
@@ -54,15 +43,7 @@ constexpr int pngQuality = 80;
 
 bool savePng(const std::string& path, const QImage& image, std::string& error)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (image.isNull() || !file.open(QIODevice::WriteOnly) ||
-        !image.save(&file, "PNG", pngQuality) || !file.commit()) {
-        error =
-            "cannot write '" + path + "': " +
-            (image.isNull() ? std::string("nothing rendered") : file.errorString().toStdString());
-        return false;
-    }
-    return true;
+    return ImageFile::save(path, image, "PNG", pngQuality, error);
 }
 
 /// While set, Qt's messages are kept here instead of printed: a failure to
@@ -93,6 +74,8 @@ std::string framePath(const std::string& folder, long number)
 
 int main(int argc, char** argv)
 {
+    // A reader that went away, or a full device, is an error to report.
+    OutputFile::ignoreBrokenPipes();
     DriveOptions options;
     std::string error;
     if (!options.parse(argc, argv, error))
@@ -163,11 +146,10 @@ int main(int argc, char** argv)
     if (!options.csvPath.empty()) {
         std::ostringstream csv;
         CsvWriter::write(csv, record, options.csvEvery);
-        if (options.csvPath == "-") {
-            std::cout << csv.str() << std::flush;
-        } else if (!save(options.csvPath, QByteArray::fromStdString(csv.str()), error)) {
+        OutputFile file;
+        if (!file.open(options.csvPath, error) || !file.write(csv.str(), error) ||
+            !file.commit(error))
             return fail(writeFailed, error);
-        }
     }
     if (!options.plotPath.empty()) {
         const TrackPlot plot(recorder->getScene());

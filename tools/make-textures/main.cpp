@@ -5,6 +5,8 @@
 #include "terrain/Terrain.h"
 #include "tools/make-textures/TerrainTexture.h"
 #include "tools/make-textures/WheelTexture.h"
+#include "tools/support/ImageFile.h"
+#include "tools/support/OutputFile.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/errors/SoDebugError.h>
@@ -13,7 +15,14 @@
 #include <QDir>
 #include <QImage>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -28,14 +37,17 @@ constexpr int jpegQuality = 90;
 
 void ignoreMessage(const SoError*, void*) {}
 
+/// Replaces an image only once the new one is complete: a failed run
+/// leaves the old images whole.
 bool save(const QImage& image, const QDir& folder, const char* name)
 {
-    const QString path = folder.filePath(QString::fromUtf8(name));
-    if (!image.save(path, "JPEG", jpegQuality)) {
-        std::fprintf(stderr, "make-textures: cannot write %s\n", path.toLocal8Bit().constData());
+    const std::string path = folder.filePath(QString::fromUtf8(name)).toStdString();
+    std::string error;
+    if (!ImageFile::save(path, image, "JPEG", jpegQuality, error)) {
+        std::fprintf(stderr, "make-textures: %s\n", error.c_str());
         return false;
     }
-    std::printf("%s: %d x %d\n", path.toLocal8Bit().constData(), image.width(), image.height());
+    std::printf("%s: %d x %d\n", path.c_str(), image.width(), image.height());
     return true;
 }
 
@@ -52,10 +64,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make-textures: no such folder: %s\n", argv[1]);
         return 1;
     }
+    OutputFile::ignoreBrokenPipes();
 
-    // Building the terrain builds its surface too, whose texture node looks
-    // for the very image about to be written: its complaint is dropped.
+    // Building the terrain builds its surface too, whose texture node opens
+    // the very image about to be written from the working directory: it is
+    // built in an empty folder of its own, since a FIFO there would block
+    // the open, and its complaint is dropped.
     SoDB::init();
+    const int workingDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string empty = (std::filesystem::temp_directory_path() / "make-textures-XXXXXX").string();
+    if (workingDirectory < 0 || mkdtemp(empty.data()) == nullptr || chdir(empty.c_str()) != 0) {
+        std::fprintf(stderr, "make-textures: cannot make an empty folder to build in: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
     SoErrorCB* const report = SoDebugError::getHandlerCallback();
     void* const reportData = SoDebugError::getHandlerData();
     SoDebugError::setHandlerCallback(ignoreMessage, nullptr);
@@ -64,6 +86,12 @@ int main(int argc, char** argv)
     surface->ref();
     surface->unref();
     SoDebugError::setHandlerCallback(report, reportData);
+    if (fchdir(workingDirectory) != 0 || rmdir(empty.c_str()) != 0) {
+        std::fprintf(stderr, "make-textures: cannot return to the working directory: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    close(workingDirectory);
 
     const bool ok = save(makeTerrainTexture(terrain, terrainWidth, terrainHeight), folder,
                          "TerrainTexture.jpg") &&
