@@ -15,7 +15,7 @@ namespace {
 
 class DriveFrames : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server.isRunning()) << "Xvfb did not start"; }
+    void SetUp() override { ASSERT_TRUE(server.isRunning()) << server.failure(); }
 
     ChildProcess::Environment onServer() const
     {

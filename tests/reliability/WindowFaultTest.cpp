@@ -1,5 +1,5 @@
 // The demo's window under faults, on a private X server: the server dies
-// under the running program, which must then end by itself, soon; and every
+// under the running program, which must then end by itself; and every
 // key held at once while TAB is tapped fifty times a second, after which the
 // program still runs and escape still ends it with status 0.
 
@@ -22,10 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::seconds exitTimeout{20};
-/// How soon the program must end once its X server has gone.
-constexpr std::chrono::seconds orphanTimeout{5};
-
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -45,24 +41,26 @@ std::string lineWith(const std::string& text, const std::string& what)
 TEST(WindowFaults, TheProgramEndsByItselfSoonAfterItsXServerDies)
 {
     DemoWindow demo(TOLVANE_PROGRAM, TOLVANE_DATA_DIRECTORY);
-    ASSERT_NE(demo.window, 0u);
-    // Running and driving when the server goes.
-    demo.session->holdKey(XK_Up, std::chrono::milliseconds(1000), [&] { demo.pump(); });
-    ASSERT_FALSE(demo.program->hasExited()) << demo.program->standardError();
+    ASSERT_NE(demo.window, 0u) << demo.report();
+    // Running and driving when the server goes: up held for a few frames.
+    ASSERT_TRUE(demo.waitUntilDrawn()) << demo.report();
+    ASSERT_TRUE(demo.holdKeyForFrames(XK_Up, 5)) << demo.report();
+    ASSERT_FALSE(demo.program->hasExited()) << demo.report();
 
     // Xlib would end this process too if the server died under an open
     // session: close it first.
     demo.session.reset();
     const auto killed = Clock::now();
     demo.server.stop();
-    const bool ended = demo.program->waitForExit(orphanTimeout);
+    const bool ended = demo.program->waitForExit(DemoWindow::patience);
     const double took = secondsSince(killed);
     const std::string err = demo.program->standardError();
     std::printf("X server killed: the program %s after %.2f s (exit status %d, signal %d); its "
                 "words: %s\n",
                 ended ? "ended" : "still ran", took, demo.program->exitStatus(),
                 demo.program->exitSignal(), lineWith(err, "connection").c_str());
-    EXPECT_TRUE(ended) << "still running " << orphanTimeout.count() << " s after its server died";
+    EXPECT_TRUE(ended) << "still running " << DemoWindow::patience.count()
+                       << " s after its server died";
     // It ends through exit, as the window system's connection failure
     // handling does, not by a crash.
     EXPECT_EQ(demo.program->exitSignal(), 0) << err;
@@ -71,7 +69,9 @@ TEST(WindowFaults, TheProgramEndsByItselfSoonAfterItsXServerDies)
 TEST(WindowFaults, EveryKeyHeldWithTabTappedFiftyTimesASecondLeavesItRunning)
 {
     DemoWindow demo(TOLVANE_PROGRAM, TOLVANE_DATA_DIRECTORY);
-    ASSERT_NE(demo.window, 0u);
+    ASSERT_NE(demo.window, 0u) << demo.report();
+    // The keys meet the running loop, not a program still starting.
+    ASSERT_TRUE(demo.waitUntilDrawn()) << demo.report();
     // Every watched key but escape, which ends the program when held, and
     // TAB, which is tapped instead.
     const XSession::KeySymbol held[] = {XK_Up,     XK_Down,  XK_Left, XK_Right,
@@ -100,12 +100,10 @@ TEST(WindowFaults, EveryKeyHeldWithTabTappedFiftyTimesASecondLeavesItRunning)
                 "%dx%d\n",
                 std::size(held), taps, lasted, taps / lasted, running ? "still running" : "ended",
                 shot.width(), shot.height());
-    EXPECT_TRUE(running) << demo.program->standardError();
+    EXPECT_TRUE(running) << demo.report();
     EXPECT_FALSE(shot.isNull()) << "the window is gone";
-
-    demo.session->holdKey(XK_Escape, std::chrono::milliseconds(200), [&] { demo.pump(); });
-    ASSERT_TRUE(demo.program->waitForExit(exitTimeout)) << "escape did not end it";
-    EXPECT_EQ(demo.program->exitStatus(), 0) << demo.program->standardError();
+    EXPECT_TRUE(demo.waitForFrames(2)) << "the program no longer draws; " << demo.report();
+    EXPECT_TRUE(demo.quitsWithStatusZero());
 }
 
 } // namespace

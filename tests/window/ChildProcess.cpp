@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,28 +47,45 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     }
     envp.push_back(nullptr);
 
+    // Standard input is a pipe whose writing end is closed at once: the child
+    // reads end of file, and no device is opened for it.
+    int inPipe[2];
     int outPipe[2];
     int errPipe[2];
+    if (pipe2(inPipe, O_CLOEXEC) != 0) {
+        return;
+    }
     if (pipe2(outPipe, O_CLOEXEC) != 0) {
+        close(inPipe[0]);
+        close(inPipe[1]);
         return;
     }
     if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        close(inPipe[0]);
+        close(inPipe[1]);
         close(outPipe[0]);
         close(outPipe[1]);
         return;
     }
+    const pid_t parent = getpid();
     pid = fork();
     if (pid == 0) {
+        // A test killed by its timeout must not leave the program running.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        dup2(inPipe[0], STDIN_FILENO);
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
-        int devNull = open("/dev/null", O_RDONLY);
-        dup2(devNull, STDIN_FILENO);
         if (chdir(workingDirectory.c_str()) != 0) {
             _exit(127);
         }
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    close(inPipe[0]);
+    close(inPipe[1]);
     close(outPipe[1]);
     close(errPipe[1]);
     outFd = outPipe[0];
@@ -175,6 +194,21 @@ const std::string& ChildProcess::standardError()
 {
     collect(0);
     return err;
+}
+
+std::string ChildProcess::report()
+{
+    reap(false);
+    std::string state = "still running";
+    if (exitSignal() != 0) {
+        state = "ended by signal " + std::to_string(exitSignal()) + " (" + strsignal(exitSignal()) +
+                ")";
+    } else if (exited) {
+        state = "exit status " + std::to_string(exitStatus());
+    }
+    const std::string& errors = standardError();
+    return state +
+           (errors.empty() ? ", nothing on standard error" : ", standard error:\n" + errors);
 }
 
 void ChildProcess::signal(int number)

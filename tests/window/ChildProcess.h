@@ -7,7 +7,9 @@
 #include <vector>
 
 /// A program run as a child process with a chosen working directory and
-/// environment; its standard output and error are collected separately.
+/// environment; its standard input is empty, its standard output and error
+/// are collected separately. It is killed when the test process ends, so that
+/// a test that crashes or times out leaves no program running.
 class ChildProcess {
 public:
     using Environment = std::map<std::string, std::string>;
@@ -36,6 +38,11 @@ public:
     /// Everything written so far (collected while waiting and on each call).
     const std::string& standardOutput();
     const std::string& standardError();
+
+    /// How it stands, for a failure message: "still running", "exit status 1"
+    /// or "ended by signal 11 (Segmentation fault)", then whatever it wrote
+    /// on standard error.
+    std::string report();
 
     /// Sends a signal (the child is not waited for).
     void signal(int number);

@@ -3,18 +3,17 @@
 // the up arrow drives the view forward and TAB moves it to the other car.
 
 #include "tests/window/DemoWindow.h"
+#include "tests/window/TemporaryFolder.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 
 #include <X11/keysym.h>
 
@@ -48,55 +47,73 @@ Colours measure(const QImage& shot)
     return c;
 }
 
+/// The shares of a picture, for a failure message.
+std::string shares(const char* label, const Colours& c)
+{
+    char text[120];
+    std::snprintf(text, sizeof text, "%s: %.2f %% coloured ground, %.2f %% ramp", label,
+                  c.coloured * 100, c.orange * 100);
+    return text;
+}
+
 TEST(SceneWindow, TerrainIsTexturedAndTheUpArrowDrivesTowardTheRamp)
 {
     DemoWindow demo(TOLVANE_PROGRAM, dataDirectory);
-    ASSERT_NE(demo.window, 0u);
-    demo.wait(std::chrono::milliseconds(1500)); // the car settles
+    ASSERT_NE(demo.window, 0u) << demo.report();
+    // The follow camera takes over from the first view over the terrain at
+    // the second step; a few frames after the scene is drawn it shows the car
+    // from behind, the ramp ahead.
+    ASSERT_TRUE(demo.waitUntilDrawn()) << demo.report();
+    ASSERT_TRUE(demo.waitForFrames(5)) << demo.report();
     const QImage before = demo.shot();
     before.save("scene-window.png");
     const Colours rest = measure(before);
-    std::printf("at rest: %.1f %% coloured ground, %.1f %% ramp\n", rest.coloured * 100,
-                rest.orange * 100);
+    std::printf("%s\n", shares("at rest", rest).c_str());
     EXPECT_GT(rest.coloured, 0.3) << "the terrain texture did not load";
     EXPECT_GT(rest.orange, 0.002) << "the ramp is not in view ahead of the car";
 
-    // Up held until the ramp ahead looks twice as large, for at most 10 s:
-    // a loaded machine draws fewer frames, but the car covers the same ground
-    // in the same time.
+    // Up held until the ramp ahead looks twice as large: a loaded machine
+    // draws fewer frames, but the car covers the same ground in the same time.
     demo.session->pressKey(XK_Up);
     Colours driven = rest;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (driven.orange < 2 * rest.orange && std::chrono::steady_clock::now() < end) {
-        demo.wait(std::chrono::milliseconds(250));
-        driven = measure(demo.shot());
-    }
+    const bool nearer = demo.waitFor("the ramp twice as large", [&](const QImage& shot) {
+        driven = measure(shot);
+        return driven.orange >= 2 * rest.orange;
+    });
     demo.session->releaseKey(XK_Up);
-    std::printf("driving: %.1f %% ramp\n", driven.orange * 100);
-    EXPECT_GE(driven.orange, 2 * rest.orange) << "the view did not move toward the ramp";
+    std::printf("%s\n", shares("driving", driven).c_str());
+    EXPECT_TRUE(nearer) << "the view did not move toward the ramp; " << shares("last", driven)
+                        << "; " << demo.report();
 
-    EXPECT_EQ(demo.quit(), 0);
+    EXPECT_TRUE(demo.quitsWithStatusZero());
 }
 
 TEST(SceneWindow, TabMovesTheViewToTheOtherCar)
 {
     DemoWindow demo(TOLVANE_PROGRAM, dataDirectory);
-    ASSERT_NE(demo.window, 0u);
-    demo.wait(std::chrono::milliseconds(1000));
-    const Colours second = measure(demo.shot());
+    ASSERT_NE(demo.window, 0u) << demo.report();
+    Colours second;
+    ASSERT_TRUE(demo.waitFor("the ramp ahead of the second car",
+                             [&](const QImage& shot) {
+                                 second = measure(shot);
+                                 return drawnShare(shot) > 0.25 && second.orange > 0.002;
+                             }))
+        << shares("last", second) << "; " << demo.report();
+
+    // TAB switches when it is released at a step after one that saw it held.
+    ASSERT_TRUE(demo.holdKeyForFrames(XK_Tab, 3)) << demo.report();
     // The first car stands at z = 10 facing the z = 0 wall, with the ramp
-    // behind it: out of view.
-    demo.session->holdKey(XK_Tab, std::chrono::milliseconds(500), [&] { demo.pump(); });
-    demo.wait(std::chrono::milliseconds(500));
-    const QImage firstShot = demo.shot();
-    firstShot.save("scene-window-first-car.png");
-    const Colours first = measure(firstShot);
+    // behind it: out of view; rock, earth and grass around it.
+    Colours first;
+    const bool switched = demo.waitFor("the view behind the first car", [&](const QImage& shot) {
+        first = measure(shot);
+        return first.orange < 0.0005 && first.coloured > 0.1;
+    });
+    demo.lastShot().save("scene-window-first-car.png");
     std::printf("ramp in view: %.2f %% behind the second car, %.2f %% behind the first\n",
                 second.orange * 100, first.orange * 100);
-    EXPECT_GT(second.orange, 0.002);
-    EXPECT_LT(first.orange, 0.0005);
-    EXPECT_GT(first.coloured, 0.1); // rock, earth and grass around it
-    EXPECT_EQ(demo.quit(), 0);
+    EXPECT_TRUE(switched) << shares("last", first) << "; " << demo.report();
+    EXPECT_TRUE(demo.quitsWithStatusZero());
 }
 
 int count(const std::string& text, const std::string& part)
@@ -107,32 +124,29 @@ int count(const std::string& text, const std::string& part)
     return n;
 }
 
-std::string makeTemporaryFolder()
-{
-    char pattern[] = "/tmp/tolvane-test-XXXXXX";
-    return mkdtemp(pattern);
-}
-
 // Installed with cmake --install and started in an empty folder, the program
 // finds its images in its installed data folder.
 TEST(SceneWindow, InstalledProgramShowsItsImagesFromAnyFolder)
 {
-    const std::string prefix = makeTemporaryFolder();
-    const std::string install = std::string("\"") + CMAKE_COMMAND + "\" --install \"" +
-                                BUILD_DIRECTORY + "\" --prefix \"" + prefix + "\" > /dev/null";
-    ASSERT_EQ(std::system(install.c_str()), 0) << install;
-    const std::string elsewhere = makeTemporaryFolder();
+    const TemporaryFolder prefix;
+    ChildProcess install(CMAKE_COMMAND, {"--install", BUILD_DIRECTORY, "--prefix", prefix.path()},
+                         prefix.path(), ChildProcess::inheritedEnvironment());
+    ASSERT_TRUE(install.waitForExit(DemoWindow::patience)) << install.report();
+    ASSERT_EQ(install.exitStatus(), 0) << install.standardOutput() << install.report();
+    const TemporaryFolder elsewhere;
 
-    DemoWindow demo(prefix + "/bin/tolvane", elsewhere);
-    ASSERT_NE(demo.window, 0u);
-    demo.wait(std::chrono::milliseconds(1000));
-    const Colours seen = measure(demo.shot());
+    DemoWindow demo(prefix / "bin/tolvane", elsewhere.path());
+    ASSERT_NE(demo.window, 0u) << demo.report();
+    Colours seen;
+    const bool textured = demo.waitFor("the textured terrain", [&](const QImage& shot) {
+        seen = measure(shot);
+        return seen.coloured > 0.3;
+    });
     std::printf("installed, started elsewhere: %.1f %% coloured ground\n", seen.coloured * 100);
-    EXPECT_GT(seen.coloured, 0.3);
-    EXPECT_EQ(demo.quit(), 0);
+    EXPECT_TRUE(textured) << shares("last", seen) << "; " << demo.report();
+    EXPECT_TRUE(demo.quitsWithStatusZero());
     EXPECT_EQ(demo.program->standardError().find(".jpg"), std::string::npos)
         << "an image was not found: " << demo.program->standardError();
-    std::system(("rm -rf " + prefix + " " + elsewhere).c_str());
 }
 
 // Texture files that are missing, empty, corrupt, or folders: the window
@@ -148,9 +162,9 @@ TEST(SceneWindow, BadTextureFilesLeaveTheTerrainUntextured)
         {"missing", Missing}, {"empty", Empty}, {"corrupt", Corrupt}, {"a folder", Folder}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string folder = makeTemporaryFolder();
+        const TemporaryFolder folder;
         for (const char* file : {"TerrainTexture.jpg", "WheelTexture.jpg"}) {
-            const std::string path = folder + "/" + file;
+            const std::string path = folder / file;
             if (c.kind == Empty)
                 std::ofstream(path).flush();
             if (c.kind == Corrupt) {
@@ -163,22 +177,25 @@ TEST(SceneWindow, BadTextureFilesLeaveTheTerrainUntextured)
                 mkdir(path.c_str(), 0755);
         }
 
-        DemoWindow demo(TOLVANE_PROGRAM, folder);
-        ASSERT_NE(demo.window, 0u);
-        demo.wait(std::chrono::milliseconds(1000));
+        DemoWindow demo(TOLVANE_PROGRAM, folder.path());
+        ASSERT_NE(demo.window, 0u) << demo.report();
+        // A window that never drew is not coloured either: first the scene,
+        // its untextured ground plain grey, seen from the follow camera.
+        ASSERT_TRUE(demo.waitUntilDrawn()) << demo.report();
+        ASSERT_TRUE(demo.waitForFrames(5)) << demo.report();
         const QImage shot = demo.shot();
         shot.save(("scene-window-untextured-" + std::to_string(c.kind) + ".png").c_str());
         const Colours seen = measure(shot);
-        std::printf("%s: %.1f %% coloured\n", c.name, seen.coloured * 100);
+        std::printf("%s: %.1f %% drawn, %.1f %% coloured\n", c.name, drawnShare(shot) * 100,
+                    seen.coloured * 100);
+        EXPECT_GT(drawnShare(shot), 0.25) << "the scene is not drawn; " << demo.report();
         EXPECT_LT(seen.coloured, 0.02) << "coloured ground where there is no texture";
-        EXPECT_FALSE(demo.program->hasExited());
-        EXPECT_EQ(demo.quit(), 0);
+        EXPECT_TRUE(demo.quitsWithStatusZero());
         // Said once per texture node, not once per frame: the terrain has
         // one, each car one for its four wheels.
         const std::string err = demo.program->standardError();
         EXPECT_EQ(count(err, "'TerrainTexture.jpg' could not be read"), 1) << err;
         EXPECT_EQ(count(err, "'WheelTexture.jpg' could not be read"), 2) << err;
-        std::system(("rm -rf " + folder).c_str());
     }
 }
 

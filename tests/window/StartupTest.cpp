@@ -3,15 +3,11 @@
 // ways it ends.
 
 #include "tests/window/ChildProcess.h"
-#include "tests/window/XSession.h"
-#include "tests/window/XvfbServer.h"
+#include "tests/window/DemoWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
-
-#include <X11/keysym.h>
 
 namespace {
 
@@ -31,12 +27,6 @@ constexpr const char* expectedBanner =
     "  Press the TAB key to switch between cars\n"
     "\n"
     "For more info see chapter 4.9 in the main document\n";
-
-constexpr const char* windowTitle = "Tolvane: Coin3d + OPAL";
-
-/// Generous: the sanitizer build starts several times slower.
-constexpr std::chrono::seconds startTimeout{20};
-constexpr std::chrono::seconds exitTimeout{20};
 
 std::unique_ptr<ChildProcess> startProgram(const ChildProcess::Environment& environment)
 {
@@ -65,8 +55,8 @@ TEST(StartupWithoutDisplay, PrintsTheBannerAndExitsWithStatusOneSilently)
             environment["DISPLAY"] = row.display;
         }
         auto program = startProgram(environment);
-        ASSERT_TRUE(program->waitForExit(exitTimeout));
-        EXPECT_EQ(program->exitStatus(), 1);
+        ASSERT_TRUE(program->waitForExit(DemoWindow::patience)) << program->report();
+        EXPECT_EQ(program->exitStatus(), 1) << program->report();
         EXPECT_EQ(program->standardOutput(), expectedBanner);
         EXPECT_EQ(program->standardError(), "");
     }
@@ -75,85 +65,51 @@ TEST(StartupWithoutDisplay, PrintsTheBannerAndExitsWithStatusOneSilently)
 /// The program started on a private X server, with its window found.
 class RunningProgram : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.isRunning()) << "Xvfb did not start";
-        ChildProcess::Environment environment = ChildProcess::inheritedEnvironment();
-        environment["DISPLAY"] = server.displayName();
-        program = startProgram(environment);
-        session = std::make_unique<XSession>(server.displayName());
-        ASSERT_TRUE(session->isOpen());
-        // Collecting its output meanwhile keeps a full pipe from blocking it.
-        window = session->findWindow(windowTitle, startTimeout, [this] {
-            program->waitForExit(std::chrono::milliseconds(0));
-        });
-        ASSERT_NE(window, 0u) << "no window titled '" << windowTitle << "'; exit status "
-                              << program->exitStatus() << ", standard error:\n"
-                              << program->standardError();
-    }
+    void SetUp() override { ASSERT_NE(demo.window, 0u) << demo.report(); }
 
-    XvfbServer server;
-    std::unique_ptr<ChildProcess> program;
-    std::unique_ptr<XSession> session;
-    XSession::WindowId window = 0;
+    DemoWindow demo{TOLVANE_PROGRAM, TOLVANE_DATA_DIRECTORY};
 };
 
 TEST_F(RunningProgram, OpensItsTitledWindowAtLeast1024By768AfterTheBanner)
 {
-    XSession::Geometry g = session->geometry(window);
+    XSession::Geometry g = demo.session->geometry(demo.window);
     EXPECT_TRUE(g.viewable);
     EXPECT_GE(g.width, 1024);
     EXPECT_GE(g.height, 768);
-    EXPECT_EQ(session->title(window), windowTitle);
+    EXPECT_EQ(demo.session->title(demo.window), DemoWindow::title);
     // Written out before the window system starts, not when the program ends.
-    EXPECT_EQ(program->standardOutput(), expectedBanner);
-    EXPECT_FALSE(program->hasExited());
+    EXPECT_EQ(demo.program->standardOutput(), expectedBanner);
+    EXPECT_FALSE(demo.program->hasExited()) << demo.report();
 }
 
 TEST_F(RunningProgram, WindowShowsTheScene)
 {
-    // Time for the first frames.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    QImage shot = session->screenshot(window);
-    ASSERT_FALSE(shot.isNull());
+    // A window that shows nothing (no frame drawn, or the camera and the
+    // light over an empty scene) is black everywhere.
+    const bool drawn = demo.waitUntilDrawn();
     // Kept beside the test for a look: the terrain and the cars seen from
     // behind the second car.
-    shot.save("startup-scene.png");
-    // A window that shows nothing (no frame drawn, or the camera and the
-    // light over an empty scene) is one colour everywhere.
-    QRgb first = shot.pixel(0, 0);
-    int others = 0;
-    for (int y = 0; y < shot.height(); y += 7) {
-        for (int x = 0; x < shot.width(); x += 7) {
-            others += shot.pixel(x, y) != first ? 1 : 0;
-        }
-    }
-    EXPECT_GT(others, 0);
+    demo.lastShot().save("startup-scene.png");
+    EXPECT_TRUE(drawn) << demo.report();
 }
 
 TEST_F(RunningProgram, WindowManagerCloseEndsItWithStatusZero)
 {
-    session->requestClose(window);
-    ASSERT_TRUE(program->waitForExit(exitTimeout));
-    EXPECT_EQ(program->exitSignal(), 0);
-    EXPECT_EQ(program->exitStatus(), 0) << program->standardError();
-    EXPECT_EQ(program->standardOutput(), expectedBanner) << "nothing but the banner";
+    demo.session->requestClose(demo.window);
+    ASSERT_TRUE(demo.program->waitForExit(DemoWindow::patience)) << demo.report();
+    EXPECT_EQ(demo.program->exitSignal(), 0) << demo.report();
+    EXPECT_EQ(demo.program->exitStatus(), 0) << demo.report();
+    EXPECT_EQ(demo.program->standardOutput(), expectedBanner) << "nothing but the banner";
 }
 
 TEST_F(RunningProgram, EscapeKeyEndsItWithStatusZero)
 {
-    ASSERT_TRUE(session->hasXTest());
-    session->focus(window);
+    ASSERT_TRUE(demo.session->hasXTest());
     // Held until the program ends, as a person would hold it: a press and
     // release that both arrive before the next step are never seen, and on a
     // loaded machine a frame can take longer than a quick tap.
-    session->pressKey(XK_Escape);
-    const bool ended = program->waitForExit(exitTimeout);
-    session->releaseKey(XK_Escape);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(program->exitSignal(), 0);
-    EXPECT_EQ(program->exitStatus(), 0) << program->standardError();
-    EXPECT_EQ(program->standardOutput(), expectedBanner);
+    EXPECT_TRUE(demo.quitsWithStatusZero());
+    EXPECT_EQ(demo.program->standardOutput(), expectedBanner);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -31,7 +32,8 @@
 namespace {
 
 constexpr const char* probeTitle = "Window layer probe";
-constexpr std::chrono::seconds windowTimeout{10};
+/// How long any one wait may take; only a fault takes this long.
+constexpr std::chrono::seconds patience{30};
 
 /// The toolkit starts once per process, and the X server must outlive it (Qt
 /// ends the process when its display goes away): both stay until the process
@@ -58,15 +60,6 @@ Toolkit& toolkit()
 void processEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-/// Runs the event loop for a while, so that pending redraws and sensors run.
-void processEventsFor(std::chrono::milliseconds duration)
-{
-    auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end) {
-        processEvents();
-    }
 }
 
 /// One scene-graph event as the probe's callback saw it.
@@ -97,7 +90,7 @@ class WindowLayer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(toolkit().server->isRunning()) << "Xvfb did not start";
+        ASSERT_TRUE(toolkit().server->isRunning()) << toolkit().server->failure();
         ASSERT_NE(toolkit().window, nullptr)
             << "no main window on " << toolkit().server->displayName();
         window = toolkit().window;
@@ -126,9 +119,8 @@ protected:
         area->setTitle(probeTitle);
         area->show();
         WindowSystem::show(window);
-        id = session->findWindow(probeTitle, windowTimeout, processEvents);
+        id = session->findWindow(probeTitle, patience, processEvents);
         ASSERT_NE(id, 0u) << "no window titled '" << probeTitle << "'";
-        processEventsFor(std::chrono::milliseconds(200));
     }
 
     void TearDown() override
@@ -139,16 +131,28 @@ protected:
         }
     }
 
-    /// The colour at the centre of the window, after the pending redraws.
-    QRgb centre()
+    /// Runs the event loop, so that redraws and sensors run, until the colour
+    /// at the centre of the window is the one wanted; returns the colour seen
+    /// last, the wanted one unless patience ran out. The last picture is kept
+    /// in shot.
+    QRgb centreOnce(const std::function<bool(QRgb)>& wanted)
     {
-        processEventsFor(std::chrono::milliseconds(200));
-        QImage shot = session->screenshot(id);
-        if (shot.isNull()) {
-            ADD_FAILURE() << "no screenshot";
-            return 0;
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        QRgb seen = 0;
+        for (;;) {
+            processEvents();
+            shot = session->screenshot(id);
+            if (!shot.isNull()) {
+                seen = shot.pixel(shot.width() / 2, shot.height() / 2);
+                if (wanted(seen))
+                    return seen;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                if (shot.isNull())
+                    ADD_FAILURE() << "no screenshot";
+                return seen;
+            }
         }
-        return shot.pixel(shot.width() / 2, shot.height() / 2);
     }
 
     QWidget* window = nullptr;
@@ -159,6 +163,7 @@ protected:
     SoMaterial* material = nullptr;
     std::vector<SeenEvent> seen;
     XSession::WindowId id = 0;
+    QImage shot;
 };
 
 TEST_F(WindowLayer, RenderAreaFillsTheMainWindowAtTheDefaultSize)
@@ -173,24 +178,25 @@ TEST_F(WindowLayer, RenderAreaFillsTheMainWindowAtTheDefaultSize)
 
 TEST_F(WindowLayer, DrawsThroughTheScenesCameraAndLightsAndRedrawsOnChange)
 {
-    QRgb lit = centre();
+    // Each colour is waited for: the first frame and each redraw come when
+    // the event loop gets to them.
+    QRgb lit = centreOnce([](QRgb c) { return qRed(c) > 200; });
     EXPECT_GT(qRed(lit), 200) << "the cube should fill the centre, lit red";
     EXPECT_LT(qGreen(lit), 40);
     EXPECT_LT(qBlue(lit), 40);
-    QImage shot = session->screenshot(id);
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(qRed(shot.pixel(2, 2)) + qGreen(shot.pixel(2, 2)) + qBlue(shot.pixel(2, 2)), 0)
         << "the background should stay black";
 
     material->diffuseColor.setValue(0.0f, 1.0f, 0.0f);
-    QRgb green = centre();
+    QRgb green = centreOnce([](QRgb c) { return qGreen(c) > 200; });
     EXPECT_LT(qRed(green), 40) << "a changed scene should be drawn again";
-    EXPECT_GT(qGreen(green), 200);
+    EXPECT_GT(qGreen(green), 200) << "a changed scene should be drawn again";
 
     // With the scene's only light off the cube is lit by the ambient term
     // alone: the area adds no headlight of its own.
     light->on = FALSE;
-    QRgb dark = centre();
+    QRgb dark = centreOnce([](QRgb c) { return qGreen(c) < 80; });
     EXPECT_LT(qGreen(dark), 80);
 }
 
@@ -198,7 +204,8 @@ TEST_F(WindowLayer, KeysAndMouseButtonsReachTheSceneGraph)
 {
     ASSERT_TRUE(session->hasXTest());
     session->focus(id);
-    processEventsFor(std::chrono::milliseconds(100));
+    // The toolkit knows of the focus before the first key comes.
+    ASSERT_TRUE(session->roundTrip(id, patience, processEvents));
 
     // Tab must not be taken by the toolkit for focus changes, nor escape
     // and the arrows for anything else.
@@ -221,11 +228,13 @@ TEST_F(WindowLayer, KeysAndMouseButtonsReachTheSceneGraph)
     expected.push_back({-1, true});
     expected.push_back({-1, false});
 
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + patience;
     while (seen.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
         processEvents();
     }
-    processEventsFor(std::chrono::milliseconds(50));
+    // Anything more that reached the toolkit with them is delivered too.
+    ASSERT_TRUE(session->roundTrip(id, patience, processEvents));
+    processEvents();
     ASSERT_EQ(seen.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("event " + std::to_string(i));
@@ -265,7 +274,7 @@ TEST_F(WindowLayer, AKeyPressedDuringAStepReachesTheSceneGraphBeforeTheNextStep)
 {
     ASSERT_TRUE(session->hasXTest());
     session->focus(id);
-    processEventsFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(session->roundTrip(id, patience, processEvents));
     seen.clear();
 
     SlowStep step;
@@ -273,13 +282,15 @@ TEST_F(WindowLayer, AKeyPressedDuringAStepReachesTheSceneGraphBeforeTheNextStep)
     step.seen = &seen;
     SoOneShotSensor sensor(pressKeyDuringASlowStep, &step);
     sensor.schedule();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     while (step.firings < 4 && std::chrono::steady_clock::now() < deadline) {
         processEvents();
     }
     sensor.unschedule();
     session->releaseKey(XK_a);
-    processEventsFor(std::chrono::milliseconds(100));
+    // The release is handled here, not in the next test's scene.
+    ASSERT_TRUE(session->roundTrip(id, patience, processEvents));
+    processEvents();
 
     ASSERT_EQ(step.firings, 4) << "the sensor stopped firing";
     EXPECT_EQ(step.seenDuringPress, 0u) << "the press cannot be handled inside the step";
@@ -288,10 +299,17 @@ TEST_F(WindowLayer, AKeyPressedDuringAStepReachesTheSceneGraphBeforeTheNextStep)
 }
 
 int sensorFirings = 0;
+/// Where a sensor asks for the window to be closed.
+XSession* closer = nullptr;
+XSession::WindowId target = 0;
+constexpr int firingsBeforeClose = 20;
 
+/// Fires whenever the loop lets it; after its twentieth firing it asks for
+/// the window to be closed, as a window manager's close button does.
 void countAndReschedule(void*, SoSensor* sensor)
 {
-    ++sensorFirings;
+    if (++sensorFirings == firingsBeforeClose)
+        closer->requestClose(target);
     sensor->schedule();
 }
 
@@ -299,23 +317,32 @@ void countAndReschedule(void*, SoSensor* sensor)
 TEST_F(WindowLayer, MainLoopRunsIdleSensorsOnceAFrameAndReturnsWhenTheWindowIsClosed)
 {
     SoOneShotSensor sensor(countAndReschedule, nullptr);
-    sensor.schedule();
     sensorFirings = 0;
-    XSession* closer = session.get();
-    XSession::WindowId target = id;
-    QTimer::singleShot(300, [closer, target] { closer->requestClose(target); });
+    closer = session.get();
+    target = id;
+    sensor.schedule();
+    // Ends a loop that the close did not end, so that the test can say so.
+    bool stuck = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&stuck] {
+        stuck = true;
+        QCoreApplication::quit();
+    });
+    watchdog.start(std::chrono::milliseconds(patience));
 
-    auto started = std::chrono::steady_clock::now();
+    const auto started = std::chrono::steady_clock::now();
     WindowSystem::mainLoop();
-    auto ran = std::chrono::steady_clock::now() - started;
+    const auto ran = std::chrono::steady_clock::now() - started;
     sensor.unschedule();
 
-    EXPECT_GE(ran, std::chrono::milliseconds(300));
+    EXPECT_FALSE(stuck) << "the loop did not return when the window was closed; the sensor fired "
+                        << sensorFirings << " times";
+    EXPECT_GE(sensorFirings, firingsBeforeClose);
     // Once a frame, however cheap the firing: a loop that ran the queue
     // whenever it was idle fired thousands of times in 0.3 s. A loaded
     // machine only makes frames fewer.
     const auto frames = ran / WindowSystem::frameInterval;
-    EXPECT_GE(sensorFirings, 3);
     EXPECT_LE(sensorFirings, frames + 2) << "in " << frames << " frame intervals";
     EXPECT_FALSE(window->isVisible());
 }

@@ -1,5 +1,6 @@
 #include "tests/window/XSession.h"
 
+#include <algorithm>
 #include <thread>
 
 // Xlib's macros break Qt's headers: include it after them.
@@ -7,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 
 namespace {
 
@@ -102,6 +104,10 @@ XSession::XSession(const std::string& displayName) : display(XOpenDisplay(displa
         int major = 0;
         int minor = 0;
         xtest = XTestQueryExtension(display, &event, &error, &major, &minor) != 0;
+        if (XDamageQueryExtension(display, &event, &error) != 0)
+            damageEventBase = event;
+        // Answers to pings are sent to the root window.
+        XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask);
     }
 }
 
@@ -129,6 +135,98 @@ XSession::WindowId XSession::findWindow(const std::string& title, std::chrono::m
             idle();
         }
         std::this_thread::sleep_for(pollInterval);
+    }
+}
+
+void XSession::pause(const std::function<void()>& idle)
+{
+    if (idle)
+        idle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void XSession::readEvents()
+{
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (damageEventBase >= 0 && event.type == damageEventBase + XDamageNotify) {
+            // Cleared at once, so that the next frame reports again.
+            XDamageSubtract(display, reinterpret_cast<XDamageNotifyEvent*>(&event)->damage, None,
+                            None);
+            ++frames;
+        } else if (event.type == ClientMessage && event.xclient.format == 32 &&
+                   static_cast<Atom>(event.xclient.data.l[0]) == ping) {
+            pingsAnswered = std::max(pingsAnswered, event.xclient.data.l[1]);
+        }
+    }
+}
+
+bool XSession::watchFrames(WindowId window)
+{
+    if (damageEventBase < 0)
+        return false;
+    ErrorTrap trap(display);
+    if (damage != 0)
+        XDamageDestroy(display, damage);
+    damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    frames = 0;
+    if (trap.failed()) {
+        damage = 0;
+        return false;
+    }
+    return true;
+}
+
+long XSession::framesDrawn()
+{
+    readEvents();
+    return frames;
+}
+
+bool XSession::waitForFrames(long count, std::chrono::milliseconds timeout,
+                             const std::function<void()>& idle)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const long target = framesDrawn() + count;
+    while (framesDrawn() < target) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        pause(idle);
+    }
+    return true;
+}
+
+bool XSession::roundTrip(WindowId window, std::chrono::milliseconds timeout,
+                         const std::function<void()>& idle)
+{
+    // The serial goes where a window manager puts its timestamp, and comes
+    // back in the answer.
+    const long serial = ++pingsSent;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "_NET_WM_PING", False));
+    event.xclient.data.l[1] = serial;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    {
+        ErrorTrap trap(display);
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XSync(display, False);
+        if (trap.failed())
+            return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        readEvents();
+        if (pingsAnswered >= serial)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        pause(idle);
     }
 }
 

@@ -10,7 +10,9 @@ struct _XDisplay;
 /// A client connection to an X display that drives windows the way a user
 /// and a window manager would: it finds windows by title, reads their
 /// geometry, types real keys through the XTest extension, asks a window to
-/// close and takes screenshots.
+/// close and takes screenshots. It also sees what a user cannot: how many
+/// frames a window has drawn, and when its program has handled the events
+/// sent to it so far.
 class XSession {
 public:
     using WindowId = unsigned long;  ///< an X window id; 0 is none
@@ -35,9 +37,28 @@ public:
 
     /// Polls until a viewable window with exactly this title exists, or the
     /// timeout has passed (then 0). idle runs between polls; a test that owns
-    /// the window in its own process passes its event processing here.
+    /// the window in its own process passes its event processing here. A
+    /// window is mapped before anything is drawn into it: see framesDrawn.
     WindowId findWindow(const std::string& title, std::chrono::milliseconds timeout,
                         const std::function<void()>& idle = {});
+
+    /// Starts counting the frames drawn into a window, its child windows (a
+    /// GL area) included; false if the window cannot be watched.
+    bool watchFrames(WindowId window);
+    /// Frames drawn since watchFrames, one per buffer swap or redraw.
+    long framesDrawn();
+    /// Waits until count more frames have been drawn than when called, or the
+    /// timeout has passed; returns whether they were.
+    bool waitForFrames(long count, std::chrono::milliseconds timeout,
+                       const std::function<void()>& idle = {});
+
+    /// Asks the program of a top-level window to answer (the _NET_WM_PING
+    /// of window managers, which Qt answers from its event loop) and waits
+    /// for the answer: once it has come, the program has handled every event
+    /// that reached it before, the keys typed so far included. False if no
+    /// answer came within the timeout.
+    bool roundTrip(WindowId window, std::chrono::milliseconds timeout,
+                   const std::function<void()>& idle = {});
     Geometry geometry(WindowId window);
     std::string title(WindowId window);
 
@@ -65,7 +86,16 @@ public:
 
 private:
     void sendKey(KeySymbol key, bool press);
+    /// Reads the events that have come: frames drawn, answers to pings.
+    void readEvents();
+    /// Calls idle, or sleeps a moment if there is none.
+    static void pause(const std::function<void()>& idle);
 
     _XDisplay* display = nullptr;
     bool xtest = false;
+    int damageEventBase = -1; ///< -1 without the DAMAGE extension
+    unsigned long damage = 0; ///< 0 while no window is watched
+    long frames = 0;
+    long pingsSent = 0;
+    long pingsAnswered = 0;
 };

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -11,38 +13,61 @@
 
 namespace {
 
-/// How long Xvfb may take to report its display number. It took well under a
-/// second here; the margin is for a loaded two-core CI machine.
-constexpr int startTimeoutMs = 15000;
+/// How long Xvfb may take to report its display number. It takes well under a
+/// second; only a server that cannot start takes this long.
+constexpr int startTimeoutMs = 30000;
 
 } // namespace
 
 XvfbServer::XvfbServer()
 {
+    // The server's own words go to a file of its own, for the failure
+    // message; its standard input is a pipe that is closed at once.
+    const std::string logPath = folder / "xvfb.log";
+    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int input[2];
     int fds[2];
+    if (log < 0 || pipe2(input, O_CLOEXEC) != 0) {
+        why = "cannot make the server's log file " + logPath;
+        if (log >= 0)
+            close(log);
+        return;
+    }
+    // -displayfd: the server picks a display number that no other server
+    // holds, also among servers started at the same moment, and writes it to
+    // this pipe once it accepts connections.
     if (pipe(fds) != 0) {
+        why = "cannot make a pipe";
+        close(log);
+        close(input[0]);
+        close(input[1]);
         return;
     }
+    const pid_t parent = getpid();
     pid_t child = fork();
-    if (child < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return;
-    }
     if (child == 0) {
         // The server must not outlive a test process that crashes.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
         close(fds[0]);
-        int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, STDIN_FILENO);
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
+        dup2(input[0], STDIN_FILENO);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
         std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
                "+extension", "GLX", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(log);
+    close(input[0]);
+    close(input[1]);
     close(fds[1]);
+    if (child < 0) {
+        why = "cannot fork";
+        close(fds[0]);
+        return;
+    }
     pid = child;
 
     // Xvfb writes the display number and a newline once it accepts clients.
@@ -56,6 +81,9 @@ XvfbServer::XvfbServer()
         char buffer[32];
         ssize_t count = ready > 0 ? read(fds[0], buffer, sizeof buffer) : 0;
         if (count <= 0) {
+            why = ready == 0 ? "Xvfb reported no display number within " +
+                                   std::to_string(startTimeoutMs / 1000) + " s"
+                             : "Xvfb ended before it reported a display number";
             break;
         }
         number.append(buffer, static_cast<size_t>(count));
@@ -63,6 +91,7 @@ XvfbServer::XvfbServer()
     close(fds[0]);
     if (number.empty() || number.back() != '\n') {
         stop();
+        why += "; it said: " + output();
         return;
     }
     number.pop_back();
@@ -72,6 +101,19 @@ XvfbServer::XvfbServer()
 XvfbServer::~XvfbServer()
 {
     stop();
+}
+
+std::string XvfbServer::failure() const
+{
+    return isRunning() ? std::string() : why.empty() ? "Xvfb was stopped" : why;
+}
+
+std::string XvfbServer::output() const
+{
+    std::ifstream in(folder / "xvfb.log");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 void XvfbServer::stop()

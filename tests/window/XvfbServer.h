@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/window/TemporaryFolder.h"
+
 #include <string>
 #include <sys/types.h>
 
@@ -18,11 +20,18 @@ public:
     bool isRunning() const { return pid > 0; }
     /// The DISPLAY value that reaches it, e.g. ":3"; empty if it did not start.
     const std::string& displayName() const { return name; }
+    /// Why it is not running, with what the server wrote, for a failure
+    /// message; empty while it runs.
+    std::string failure() const;
 
     /// Terminates the server and waits for it to end.
     void stop();
 
 private:
+    std::string output() const;
+
+    TemporaryFolder folder{"tolvane-xvfb"};
     pid_t pid = -1;
     std::string name;
+    std::string why;
 };
