@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,20 +17,6 @@ namespace {
 constexpr std::chrono::seconds runTimeout{60};
 
 } // namespace
-
-DriveProgram::DriveProgram()
-{
-    std::string pattern = (fs::temp_directory_path() / "tolvane-drive-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr)
-        dir = pattern;
-}
-
-DriveProgram::~DriveProgram()
-{
-    std::error_code ec;
-    if (!dir.empty())
-        fs::remove_all(dir, ec);
-}
 
 ChildProcess::Environment DriveProgram::withoutDisplay()
 {
@@ -50,7 +35,7 @@ DriveProgram::Result DriveProgram::runProgram(const std::string& name,
                                               const std::vector<std::string>& arguments,
                                               const ChildProcess::Environment& environment) const
 {
-    ChildProcess program(name, arguments, dir, environment);
+    ChildProcess program(name, arguments, dir.path(), environment);
     Result result;
     if (program.waitForExit(runTimeout))
         result.status = program.exitStatus();
@@ -62,8 +47,8 @@ DriveProgram::Result DriveProgram::runProgram(const std::string& name,
 std::vector<std::string> DriveProgram::files() const
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        names.push_back(entry.path().lexically_relative(dir).string());
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+        names.push_back(entry.path().lexically_relative(dir.path()).string());
     std::sort(names.begin(), names.end());
     return names;
 }

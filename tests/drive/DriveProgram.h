@@ -4,6 +4,7 @@
 // folder of its own, with its status, its output and the files it left.
 
 #include "tests/window/ChildProcess.h"
+#include "tests/window/TemporaryFolder.h"
 
 #include <QImage>
 
@@ -30,10 +31,7 @@ public:
     };
 
     /// Makes the folder; it ends with the object.
-    DriveProgram();
-    ~DriveProgram();
-    DriveProgram(const DriveProgram&) = delete;
-    DriveProgram& operator=(const DriveProgram&) = delete;
+    DriveProgram() = default;
 
     /// The environment of this process without DISPLAY.
     static ChildProcess::Environment withoutDisplay();
@@ -45,8 +43,8 @@ public:
     Result runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const ChildProcess::Environment& environment = withoutDisplay()) const;
 
-    const std::string& folder() const { return dir; }
-    std::string path(const std::string& name) const { return dir + "/" + name; }
+    const std::string& folder() const { return dir.path(); }
+    std::string path(const std::string& name) const { return dir / name; }
     /// Names of everything in the folder and its subfolders, sorted.
     std::vector<std::string> files() const;
     std::string read(const std::string& name) const;
@@ -58,5 +56,5 @@ public:
     static int distinctColours(const QImage& image);
 
 private:
-    std::string dir;
+    TemporaryFolder dir{"tolvane-drive"};
 };

@@ -204,21 +204,8 @@ bool XSession::roundTrip(WindowId window, std::chrono::milliseconds timeout,
     // The serial goes where a window manager puts its timestamp, and comes
     // back in the answer.
     const long serial = ++pingsSent;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "_NET_WM_PING", False));
-    event.xclient.data.l[1] = serial;
-    event.xclient.data.l[2] = static_cast<long>(window);
-    {
-        ErrorTrap trap(display);
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XSync(display, False);
-        if (trap.failed())
-            return false;
-    }
+    if (!sendProtocol(window, "_NET_WM_PING", serial))
+        return false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         readEvents();
@@ -308,18 +295,24 @@ void XSession::clickButton(unsigned button)
     XSync(display, False);
 }
 
-void XSession::requestClose(WindowId window)
+bool XSession::sendProtocol(WindowId window, const char* protocol, long time)
 {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, protocol, False));
+    event.xclient.data.l[1] = time;
+    event.xclient.data.l[2] = static_cast<long>(window);
     ErrorTrap trap(display);
     XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
+    return !trap.failed();
+}
+
+void XSession::requestClose(WindowId window)
+{
+    sendProtocol(window, "WM_DELETE_WINDOW", CurrentTime);
 }
 
 QImage XSession::screenshot(WindowId window)

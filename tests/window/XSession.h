@@ -86,6 +86,9 @@ public:
 
 private:
     void sendKey(KeySymbol key, bool press);
+    /// Sends a WM_PROTOCOLS client message, as a window manager does;
+    /// returns whether the window took it.
+    bool sendProtocol(WindowId window, const char* protocol, long time);
     /// Reads the events that have come: frames drawn, answers to pings.
     void readEvents();
     /// Calls idle, or sleeps a moment if there is none.
