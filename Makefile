@@ -32,8 +32,14 @@ test: build build-sanitize
 	cd build && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitize
 
+# intercept_tls_get_addr=0: the leak checker's record of the thread-local
+# blocks of libraries loaded at run time can hold a bogus range; its check at
+# exit then crashed ("Tracer caught signal 11", "LeakSanitizer has encountered
+# a fatal error") and turned a clean run into exit status 1. Without the
+# record those blocks are not searched for pointers, which can only add leak
+# reports, never hide one.
 test-sanitize:
-	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS) -LE no-sanitize
 
 format:
