@@ -70,6 +70,11 @@ DemoWindow::DemoWindow(const std::string& programPath, const std::string& folder
     }
 }
 
+double DemoWindow::secondsRunning() const
+{
+    return std::chrono::duration<double>(Clock::now() - started).count();
+}
+
 void DemoWindow::pump()
 {
     if (program)

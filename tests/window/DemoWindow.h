@@ -43,6 +43,8 @@ public:
     bool waitUntilDrawn();
     /// The last picture a wait looked at (null before any).
     const QImage& lastShot() const { return last; }
+    /// Seconds since the program was started.
+    double secondsRunning() const;
 
     /// Presses the key and keeps it held until the program has handled the
     /// press and drawn frames frames since, then releases it. Every frame
@@ -70,6 +72,7 @@ public:
     XSession::WindowId window = 0; ///< 0 if no window appeared
 
 private:
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::string waitedFor;
     QImage last;
 };

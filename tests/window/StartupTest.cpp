@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -87,6 +88,8 @@ TEST_F(RunningProgram, WindowShowsTheScene)
     // A window that shows nothing (no frame drawn, or the camera and the
     // light over an empty scene) is black everywhere.
     const bool drawn = demo.waitUntilDrawn();
+    std::printf("the scene drawn %.2f s after start, in frame %ld\n", demo.secondsRunning(),
+                demo.session->framesDrawn());
     // Kept beside the test for a look: the terrain and the cars seen from
     // behind the second car.
     demo.lastShot().save("startup-scene.png");
