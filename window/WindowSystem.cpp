@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 
 // Xlib's macros (Bool, Status, None, ...) break Qt's headers: include it last.
@@ -156,6 +157,11 @@ QWidget* WindowSystem::init(const char* appName, const char* className)
     if (!displayAvailable()) {
         return nullptr;
     }
+    // The X connection is written with writev, which raises SIGPIPE once the
+    // server has gone: the program was killed by it whenever it wrote before
+    // Qt had seen the connection close. Ignored, the write fails and Qt ends
+    // the program through exit ("The X11 connection broke", status 1).
+    std::signal(SIGPIPE, SIG_IGN);
     QWidget* window = SoQt::init(appName, className);
     // Lives as long as the application; the toolkit's own driver is not
     // used again.

@@ -17,6 +17,8 @@ public:
 
     /// Starts the toolkit and the scene graph and returns the main window, or
     /// null, without a message, when no display can be opened. Call once.
+    /// SIGPIPE is ignored from then on, so that a display that goes away ends
+    /// the program through exit, never by the signal.
     static QWidget* init(const char* appName, const char* className);
 
     static void show(QWidget* window);
