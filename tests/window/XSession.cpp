@@ -152,7 +152,10 @@ void XSession::readEvents()
         XEvent event;
         XNextEvent(display, &event);
         if (damageEventBase >= 0 && event.type == damageEventBase + XDamageNotify) {
-            // Cleared at once, so that the next frame reports again.
+            // Cleared at once, so that the next frame reports again. The
+            // window may have gone meanwhile, with its damage record: Xlib's
+            // default answer to that error would end the test.
+            ErrorTrap trap(display);
             XDamageSubtract(display, reinterpret_cast<XDamageNotifyEvent*>(&event)->damage, None,
                             None);
             ++frames;
