@@ -1,0 +1,441 @@
+// tolvane-window-timing: starts the real program on a private X server and
+// reports what a person would feel: how long after start its first frame is
+// shown, the interval between the frames it shows and the CPU it uses,
+// standing and with the up arrow held, and how fast the front wheels steer
+// with the left arrow held. Frames are timed from outside the program's own
+// code, by a library loaded into it that notes every buffer swap. See --help.
+
+#include "tests/window/ChildProcess.h"
+#include "tests/window/XSession.h"
+#include "tests/window/XvfbServer.h"
+
+#include <sched.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/keysym.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+const char usage[] = "usage: tolvane-window-timing [options]\n"
+                     "\n"
+                     "Starts the program on a private X server (Xvfb, Mesa's software OpenGL) in\n"
+                     "the folder with its images, and reports, for each run and as medians with\n"
+                     "ranges over the runs:\n"
+                     "  first frame   milliseconds from starting the program to its first frame\n"
+                     "                shown at the window's full size\n"
+                     "  standing      the interval between frames shown (median, 10th and 90th\n"
+                     "                percentile), frames a second, and the program's CPU use in\n"
+                     "                per cent of one core, with no key held\n"
+                     "  driving       the same with the up arrow held\n"
+                     "  steering      degrees a second the front wheels turn with the left arrow\n"
+                     "                held: the steering moves one degree a step, the program\n"
+                     "                takes one step a frame, so this is the frames a second\n"
+                     "Frames are the program's buffer swaps, noted by a library loaded into it.\n"
+                     "\n"
+                     "  --program PATH     the program (default: the build's)\n"
+                     "  --folder DIR       its working folder (default: the source tree's data/)\n"
+                     "  --program-cpu N    pin the program to CPU N (as taskset -c N would)\n"
+                     "  --xvfb-cpu N       pin the X server to CPU N\n"
+                     "  --seconds S        seconds measured standing and driving (default 10)\n"
+                     "  --runs N           runs (default 1)\n"
+                     "  --taps N           taps of TAB to count (default 0)\n"
+                     "  --tap-ms MS        how long each tap holds TAB (default 100)\n";
+
+constexpr const char* windowTitle = "Tolvane: Coin3d + OPAL";
+constexpr std::chrono::seconds startTimeout{30};
+/// After the first frame: the cars drop onto the ground and settle.
+constexpr Seconds settleTime{2.0};
+/// After a key is pressed, before measuring: the car gets going.
+constexpr Seconds keyLeadTime{1.0};
+/// Measured with the left arrow held: the wheels reach their stop within a
+/// second at any frame rate worth having; the rate holds until then.
+constexpr Seconds steeringTime{3.0};
+/// After a tap, before the picture is compared: the switch is drawn within
+/// a few frames even on a busy machine.
+constexpr Seconds tapSettleTime{0.6};
+/// Share of the picture that changes when the view moves to the other car;
+/// a standing car's own view changes by a few per cent from frame to frame.
+constexpr double otherCarShare = 0.25;
+
+struct Options {
+    std::string program = TOLVANE_PROGRAM;
+    std::string folder = TOLVANE_DATA_DIRECTORY;
+    int programCpu = -1;
+    int xvfbCpu = -1;
+    double seconds = 10.0;
+    int runs = 1;
+    int taps = 0;
+    int tapMs = 100;
+};
+
+/// Frames and CPU over one stretch of time.
+struct Stretch {
+    double intervalMs = 0; ///< median interval between frames
+    double p10Ms = 0;
+    double p90Ms = 0;
+    double framesPerSecond = 0;
+    double cpuPercent = 0; ///< of one core
+};
+
+struct Run {
+    double firstFrameMs = -1;
+    Stretch standing;
+    Stretch driving;
+    double steeringDegreesPerSecond = 0;
+    int tapsSeen = 0;
+    std::string error;
+};
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const double at = p * static_cast<double>(values.size() - 1);
+    const size_t below = static_cast<size_t>(at);
+    const size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (at - static_cast<double>(below)) * (values[above] - values[below]);
+}
+
+/// Runs body with this thread pinned to cpu (if one is given), so that a
+/// process it starts inherits the pinning; then unpins it.
+template <typename Body> void pinnedTo(int cpu, Body body)
+{
+    cpu_set_t before;
+    sched_getaffinity(0, sizeof before, &before);
+    if (cpu >= 0) {
+        cpu_set_t only;
+        CPU_ZERO(&only);
+        CPU_SET(cpu, &only);
+        sched_setaffinity(0, sizeof only, &only);
+    }
+    body();
+    sched_setaffinity(0, sizeof before, &before);
+}
+
+/// The swaps noted so far: monotonic seconds, with the drawable's size.
+struct Swap {
+    double time;
+    unsigned width;
+    unsigned height;
+};
+
+std::vector<Swap> readSwaps(const std::string& path)
+{
+    std::vector<Swap> swaps;
+    std::ifstream in(path);
+    Swap s{};
+    while (in >> s.time >> s.width >> s.height)
+        swaps.push_back(s);
+    return swaps;
+}
+
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+/// CPU seconds the process has used, all its threads.
+double cpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name, in parentheses, may hold spaces: fields count after it.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) // utime, stime
+            ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+/// Share of sampled pixels whose colour differs by more than a little.
+double changedShare(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return 1.0;
+    int changed = 0;
+    int total = 0;
+    for (int y = 0; y < a.height(); y += 8) {
+        for (int x = 0; x < a.width(); x += 8) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            changed += d > 40 ? 1 : 0;
+            ++total;
+        }
+    }
+    return static_cast<double>(changed) / total;
+}
+
+class Session {
+public:
+    Session(ChildProcess& program, XSession& x, const std::string& log)
+        : program(program), x(x), log(log)
+    {
+    }
+
+    /// Waits, collecting the program's output so that a full pipe never
+    /// blocks it; false if the program ended.
+    bool wait(Seconds duration)
+    {
+        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(duration);
+        while (Clock::now() < end) {
+            if (program.waitForExit(std::chrono::milliseconds(20)))
+                return false;
+        }
+        return true;
+    }
+
+    /// Frames and CPU over the given time from now.
+    Stretch measure(Seconds duration)
+    {
+        const double start = monotonicSeconds();
+        const double cpuStart = cpuSeconds(program.processId());
+        wait(duration);
+        const double cpuEnd = cpuSeconds(program.processId());
+        const double end = monotonicSeconds();
+
+        std::vector<double> times;
+        for (const Swap& s : readSwaps(log))
+            if (s.time >= start && s.time <= end)
+                times.push_back(s.time);
+        std::vector<double> intervals;
+        for (size_t i = 1; i < times.size(); ++i)
+            intervals.push_back(1e3 * (times[i] - times[i - 1]));
+        Stretch stretch;
+        stretch.intervalMs = percentile(intervals, 0.5);
+        stretch.p10Ms = percentile(intervals, 0.1);
+        stretch.p90Ms = percentile(intervals, 0.9);
+        stretch.framesPerSecond = static_cast<double>(times.size()) / (end - start);
+        stretch.cpuPercent = 100.0 * (cpuEnd - cpuStart) / (end - start);
+        return stretch;
+    }
+
+    /// Measures with key held, after a lead time.
+    Stretch measureHolding(XSession::KeySymbol key, Seconds lead, Seconds duration)
+    {
+        x.pressKey(key);
+        wait(lead);
+        const Stretch stretch = measure(duration);
+        x.releaseKey(key);
+        return stretch;
+    }
+
+    /// Taps TAB count times, each held for tapMs, and counts the taps after
+    /// which the picture shows the other car.
+    int countTaps(XSession::WindowId window, int count, int tapMs)
+    {
+        int seen = 0;
+        QImage before = x.screenshot(window);
+        for (int i = 0; i < count; ++i) {
+            x.holdKey(XK_Tab, std::chrono::milliseconds(tapMs),
+                      [this] { program.waitForExit(std::chrono::milliseconds(0)); });
+            wait(tapSettleTime);
+            QImage after = x.screenshot(window);
+            seen += changedShare(before, after) > otherCarShare ? 1 : 0;
+            before = after;
+        }
+        return seen;
+    }
+
+private:
+    ChildProcess& program;
+    XSession& x;
+    std::string log;
+};
+
+Run runOnce(const Options& options)
+{
+    Run run;
+    std::unique_ptr<XvfbServer> server;
+    pinnedTo(options.xvfbCpu, [&] { server = std::make_unique<XvfbServer>(); });
+    if (!server->isRunning()) {
+        run.error = "Xvfb did not start";
+        return run;
+    }
+    char folderPattern[] = "/tmp/tolvane-window-timing-XXXXXX";
+    if (mkdtemp(folderPattern) == nullptr) {
+        run.error = "cannot make a temporary folder";
+        return run;
+    }
+    const std::string folder = folderPattern;
+    const std::string log = folder + "/swaps";
+
+    ChildProcess::Environment environment = ChildProcess::inheritedEnvironment();
+    environment["DISPLAY"] = server->displayName();
+    environment["TOLVANE_SWAP_LOG"] = log;
+    const auto preload = environment.find("LD_PRELOAD");
+    environment["LD_PRELOAD"] = std::string(TOLVANE_SWAP_LOG_LIBRARY) +
+                                (preload != environment.end() ? ":" + preload->second : "");
+
+    std::unique_ptr<ChildProcess> program;
+    double started = 0.0;
+    pinnedTo(options.programCpu, [&] {
+        started = monotonicSeconds();
+        program = std::make_unique<ChildProcess>(options.program, std::vector<std::string>{},
+                                                 options.folder, environment);
+    });
+    XSession x(server->displayName());
+    const XSession::WindowId window = x.findWindow(
+        windowTitle, startTimeout, [&] { program->waitForExit(std::chrono::milliseconds(0)); });
+    Session session(*program, x, log);
+
+    // The first frame at the window's full size.
+    const XSession::Geometry size = window != 0 ? x.geometry(window) : XSession::Geometry();
+    const auto deadline = Clock::now() + startTimeout;
+    while (window != 0 && run.firstFrameMs < 0 && Clock::now() < deadline &&
+           session.wait(Seconds(0.02))) {
+        for (const Swap& s : readSwaps(log)) {
+            if (static_cast<int>(s.width) == size.width &&
+                static_cast<int>(s.height) == size.height) {
+                run.firstFrameMs = 1e3 * (s.time - started);
+                break;
+            }
+        }
+    }
+    if (run.firstFrameMs < 0) {
+        run.error = window == 0 ? "no window titled '" + std::string(windowTitle) + "'"
+                                : "no frame at the window's full size";
+        run.error += "; standard error:\n" + program->standardError();
+    } else {
+        x.focus(window);
+        session.wait(settleTime);
+        run.standing = session.measure(Seconds(options.seconds));
+        run.driving = session.measureHolding(XK_Up, keyLeadTime, Seconds(options.seconds));
+        run.steeringDegreesPerSecond =
+            session.measureHolding(XK_Left, Seconds(0.0), steeringTime).framesPerSecond;
+        run.tapsSeen = session.countTaps(window, options.taps, options.tapMs);
+        // Escape held until the program ends, as a person would.
+        x.pressKey(XK_Escape);
+        program->waitForExit(std::chrono::seconds(20));
+        x.releaseKey(XK_Escape);
+    }
+    program.reset();
+    std::remove(log.c_str());
+    rmdir(folder.c_str());
+    return run;
+}
+
+void printStretch(const char* name, const Stretch& s)
+{
+    std::printf("  %-9s %6.1f ms between frames (10-90 %%: %.1f-%.1f), %5.1f frames/s, CPU %4.0f "
+                "%% of a core\n",
+                name, s.intervalMs, s.p10Ms, s.p90Ms, s.framesPerSecond, s.cpuPercent);
+}
+
+/// "median (min - max)" of a figure over the runs.
+template <typename Figure>
+void printSpread(const char* name, const std::vector<Run>& runs, Figure figure, const char* unit)
+{
+    std::vector<double> values;
+    for (const Run& r : runs)
+        values.push_back(figure(r));
+    std::printf("  %-34s %8.1f %s (%.1f - %.1f)\n", name, percentile(values, 0.5), unit,
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
+}
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--program" && hasValue)
+            options.program = argv[++i];
+        else if (arg == "--folder" && hasValue)
+            options.folder = argv[++i];
+        else if (arg == "--program-cpu" && hasValue)
+            options.programCpu = std::atoi(argv[++i]);
+        else if (arg == "--xvfb-cpu" && hasValue)
+            options.xvfbCpu = std::atoi(argv[++i]);
+        else if (arg == "--seconds" && hasValue)
+            options.seconds = std::atof(argv[++i]);
+        else if (arg == "--runs" && hasValue)
+            options.runs = std::atoi(argv[++i]);
+        else if (arg == "--taps" && hasValue)
+            options.taps = std::atoi(argv[++i]);
+        else if (arg == "--tap-ms" && hasValue)
+            options.tapMs = std::atoi(argv[++i]);
+        else
+            return false;
+    }
+    return options.seconds > 0.0 && options.runs > 0 && options.taps >= 0 && options.tapMs > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (!parse(argc, argv, options)) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    std::printf("%s in %s; program on CPU %s, Xvfb on CPU %s\n", options.program.c_str(),
+                options.folder.c_str(),
+                options.programCpu >= 0 ? std::to_string(options.programCpu).c_str() : "any",
+                options.xvfbCpu >= 0 ? std::to_string(options.xvfbCpu).c_str() : "any");
+    std::vector<Run> runs;
+    for (int i = 0; i < options.runs; ++i) {
+        const Run run = runOnce(options);
+        if (!run.error.empty()) {
+            std::fprintf(stderr, "run %d: %s\n", i + 1, run.error.c_str());
+            return 1;
+        }
+        std::printf("run %d: first frame %.0f ms after start\n", i + 1, run.firstFrameMs);
+        printStretch("standing", run.standing);
+        printStretch("driving", run.driving);
+        std::printf("  steering  %5.1f degrees/s with the left arrow held\n",
+                    run.steeringDegreesPerSecond);
+        if (options.taps > 0)
+            std::printf("  taps      %d of %d taps of %d ms moved the view to the other car\n",
+                        run.tapsSeen, options.taps, options.tapMs);
+        std::fflush(stdout);
+        runs.push_back(run);
+    }
+    std::printf("medians over %d run%s (min - max):\n", options.runs, options.runs > 1 ? "s" : "");
+    printSpread(
+        "first frame", runs, [](const Run& r) { return r.firstFrameMs; }, "ms");
+    printSpread(
+        "standing, between frames", runs, [](const Run& r) { return r.standing.intervalMs; }, "ms");
+    printSpread(
+        "standing, CPU", runs, [](const Run& r) { return r.standing.cpuPercent; }, "% of a core");
+    printSpread(
+        "driving, between frames", runs, [](const Run& r) { return r.driving.intervalMs; }, "ms");
+    printSpread(
+        "driving, CPU", runs, [](const Run& r) { return r.driving.cpuPercent; }, "% of a core");
+    printSpread(
+        "steering, left held", runs, [](const Run& r) { return r.steeringDegreesPerSecond; },
+        "degrees/s");
+    return 0;
+}
