@@ -77,8 +77,8 @@ constexpr double otherCarShare = 0.25;
 struct Options {
     std::string program = TOLVANE_PROGRAM;
     std::string folder = TOLVANE_DATA_DIRECTORY;
-    int programCpu = -1;
-    int xvfbCpu = -1;
+    std::string programCpus; ///< empty: any
+    std::string xvfbCpus;
     double seconds = 10.0;
     int runs = 1;
     int taps = 0;
@@ -114,18 +114,31 @@ double percentile(std::vector<double> values, double p)
     return values[below] + (at - static_cast<double>(below)) * (values[above] - values[below]);
 }
 
-/// Runs body with this thread pinned to cpu (if one is given), so that a
-/// process it starts inherits the pinning; then unpins it.
-template <typename Body> void pinnedTo(int cpu, Body body)
+/// The CPUs of a list such as "12" or "12,13"; false if it names none.
+bool parseCpus(const std::string& list, cpu_set_t& cpus)
+{
+    CPU_ZERO(&cpus);
+    std::istringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        char* end = nullptr;
+        const long cpu = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || cpu < 0 || cpu >= CPU_SETSIZE)
+            return false;
+        CPU_SET(static_cast<int>(cpu), &cpus);
+    }
+    return CPU_COUNT(&cpus) > 0;
+}
+
+/// Runs body with this thread on the listed CPUs (any if the list is
+/// empty), so that a process it starts inherits them; then puts it back.
+template <typename Body> void pinnedTo(const std::string& list, Body body)
 {
     cpu_set_t before;
     sched_getaffinity(0, sizeof before, &before);
-    if (cpu >= 0) {
-        cpu_set_t only;
-        CPU_ZERO(&only);
-        CPU_SET(cpu, &only);
+    cpu_set_t only;
+    if (!list.empty() && parseCpus(list, only))
         sched_setaffinity(0, sizeof only, &only);
-    }
     body();
     sched_setaffinity(0, sizeof before, &before);
 }
@@ -274,7 +287,7 @@ Run runOnce(const Options& options)
 {
     Run run;
     std::unique_ptr<XvfbServer> server;
-    pinnedTo(options.xvfbCpu, [&] { server = std::make_unique<XvfbServer>(); });
+    pinnedTo(options.xvfbCpus, [&] { server = std::make_unique<XvfbServer>(); });
     if (!server->isRunning()) {
         run.error = "Xvfb did not start";
         return run;
@@ -296,7 +309,7 @@ Run runOnce(const Options& options)
 
     std::unique_ptr<ChildProcess> program;
     double started = 0.0;
-    pinnedTo(options.programCpu, [&] {
+    pinnedTo(options.programCpus, [&] {
         started = monotonicSeconds();
         program = std::make_unique<ChildProcess>(options.program, std::vector<std::string>{},
                                                  options.folder, environment);
@@ -371,9 +384,9 @@ bool parse(int argc, char** argv, Options& options)
         else if (arg == "--folder" && hasValue)
             options.folder = argv[++i];
         else if (arg == "--program-cpu" && hasValue)
-            options.programCpu = std::atoi(argv[++i]);
+            options.programCpus = argv[++i];
         else if (arg == "--xvfb-cpu" && hasValue)
-            options.xvfbCpu = std::atoi(argv[++i]);
+            options.xvfbCpus = argv[++i];
         else if (arg == "--seconds" && hasValue)
             options.seconds = std::atof(argv[++i]);
         else if (arg == "--runs" && hasValue)
@@ -385,6 +398,10 @@ bool parse(int argc, char** argv, Options& options)
         else
             return false;
     }
+    cpu_set_t cpus;
+    if ((!options.programCpus.empty() && !parseCpus(options.programCpus, cpus)) ||
+        (!options.xvfbCpus.empty() && !parseCpus(options.xvfbCpus, cpus)))
+        return false;
     return options.seconds > 0.0 && options.runs > 0 && options.taps >= 0 && options.tapMs > 0;
 }
 
@@ -403,8 +420,8 @@ int main(int argc, char** argv)
     }
     std::printf("%s in %s; program on CPU %s, Xvfb on CPU %s\n", options.program.c_str(),
                 options.folder.c_str(),
-                options.programCpu >= 0 ? std::to_string(options.programCpu).c_str() : "any",
-                options.xvfbCpu >= 0 ? std::to_string(options.xvfbCpu).c_str() : "any");
+                options.programCpus.empty() ? "any" : options.programCpus.c_str(),
+                options.xvfbCpus.empty() ? "any" : options.xvfbCpus.c_str());
     std::vector<Run> runs;
     for (int i = 0; i < options.runs; ++i) {
         const Run run = runOnce(options);
