@@ -176,6 +176,22 @@ TEST_F(WindowLayer, RenderAreaFillsTheMainWindowAtTheDefaultSize)
     EXPECT_EQ(area->getWidget()->height(), window->height());
 }
 
+// An area made in a window already shown first drew a 100 x 30 patch in its
+// corner, before the layout sized it.
+TEST_F(WindowLayer, AnAreaMadeInAShownWindowDrawsItsFirstFrameAtTheWindowsSize)
+{
+    area = std::make_unique<RenderArea>(window, nullptr, true, true, true);
+    area->setSceneGraph(root);
+    area->show();
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (area->getFramesDrawn() == 0 && std::chrono::steady_clock::now() < deadline) {
+        processEvents();
+    }
+    ASSERT_GE(area->getFramesDrawn(), 1) << "no frame drawn";
+    EXPECT_EQ(area->getLastFrameWidth(), window->width());
+    EXPECT_EQ(area->getLastFrameHeight(), window->height());
+}
+
 TEST_F(WindowLayer, DrawsThroughTheScenesCameraAndLightsAndRedrawsOnChange)
 {
     // Each colour is waited for: the first frame and each redraw come when
