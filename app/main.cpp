@@ -51,7 +51,7 @@ int main(int /*argc*/, char** argv)
         return 1;
     }
 
-    addInstalledImageFolder();
+    addImageFolders();
 
     // Lives until the process ends; the static keeps it reachable for the
     // leak checker.

@@ -12,7 +12,9 @@ namespace {
 
 using Row = DriveProgram::Row;
 
-constexpr const char* header = "time,car,x,y,z,heading_deg,speed,steer_deg,throttle";
+// The first nine columns as they always were; new ones only at the end.
+constexpr const char* header =
+    "time,car,x,y,z,heading_deg,speed,steer_deg,throttle,roll_deg,pitch_deg,wheels_down";
 
 std::vector<Row> rowsOf(const std::vector<Row>& rows, int car)
 {

@@ -40,6 +40,10 @@ TEST(DriveInput, BadScriptsAndOptionsExitTwoWithOneLineAndWriteNothing)
          {"--csv", "no/such.csv", "up 1"},
          "no folder 'no'"},
         {"frame options without --frames", {"--every-frames", "2", "up 1"}, "needs --frames"},
+        // 2.6 GB for three frames before it was bounded.
+        {"a frame larger than memory allows",
+         {"--frames", "shots", "--frame-size", "8000x8000", "up 1"},
+         "--frame-size: 8000x8000 is 64.0 million pixels, more than the 16.8 million"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,7 +68,7 @@ TEST(DriveInput, HelpNamesEveryOptionAndRunsNothing)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     for (const char* option : {"--script-file", "--dt", "--csv", "--every", "--plot", "--plot-size",
-                               "--frames", "--every-frames", "--frame-size", "--data"}) {
+                               "--frames", "--every-frames", "--frame-size", "--data", "--quiet"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(drive.files(), std::vector<std::string>{});

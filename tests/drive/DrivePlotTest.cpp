@@ -28,8 +28,8 @@ TEST(DrivePlot, APngOfTheAskedSizeThatShowsTheTerrainAndTheDrive)
         int height;
     };
     const Case cases[] = {
-        {"the default size", "none 1; up 3", {}, 760, 980},
-        {"the same size, driven the other way", "none 1; down 3", {}, 760, 980},
+        {"the default size", "none 1; up 3", {}, 760, 1280},
+        {"the same size, driven the other way", "none 1; down 3", {}, 760, 1280},
         {"a size of its own", "none 1; up 3", {"--plot-size", "500x650"}, 500, 650},
     };
     QImage images[std::size(cases)];

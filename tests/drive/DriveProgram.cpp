@@ -2,11 +2,21 @@
 
 #include <QSet>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -15,6 +25,34 @@ namespace {
 /// A drive of a few simulated seconds takes well under a second here; the
 /// margin is for a loaded two-core CI machine.
 constexpr std::chrono::seconds runTimeout{60};
+/// Long drives of the terminal and memory tests: a few seconds here.
+constexpr std::chrono::seconds longRunTimeout{180};
+
+/// argv for exec: the program, then the arguments.
+std::vector<char*> argumentVector(std::vector<std::string>& strings)
+{
+    std::vector<char*> argv;
+    for (std::string& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+/// Waits for a child until the deadline; kills it after. Returns its exit
+/// status, -1 if a signal ended it or it had to be killed.
+int waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, rusage* usage)
+{
+    int status = 0;
+    while (wait4(pid, &status, WNOHANG, usage) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, usage);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 } // namespace
 
@@ -44,6 +82,72 @@ DriveProgram::Result DriveProgram::runProgram(const std::string& name,
     return result;
 }
 
+DriveProgram::Result DriveProgram::runOnTerminal(const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> strings = {TOLVANE_DRIVE};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = argumentVector(strings);
+    const std::string folder = dir.path();
+    Result result;
+    int terminal = -1;
+    // Everything the child needs is made before the fork.
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return result;
+    if (pid == 0) {
+        if (chdir(folder.c_str()) == 0)
+            execv(argv[0], argv.data());
+        _exit(127);
+    }
+    // Read until the child's side closes (EIO), so that a full terminal
+    // never blocks it.
+    const auto deadline = std::chrono::steady_clock::now() + longRunTimeout;
+    char buffer[65536];
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{terminal, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n > 0)
+            result.out.append(buffer, static_cast<size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    result.status = waitUntil(pid, deadline, nullptr);
+    close(terminal);
+    return result;
+}
+
+long DriveProgram::runForPeakMemory(const std::vector<std::string>& arguments, Result& result) const
+{
+    std::vector<std::string> strings = {TOLVANE_DRIVE};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = argumentVector(strings);
+    const std::string folder = dir.path();
+    const std::string out = path(".stdout"), err = path(".stderr");
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o >= 0 && e >= 0 && dup2(o, STDOUT_FILENO) >= 0 && dup2(e, STDERR_FILENO) >= 0 &&
+            chdir(folder.c_str()) == 0)
+            execv(argv[0], argv.data());
+        _exit(127);
+    }
+    rusage usage{};
+    result.status = waitUntil(pid, std::chrono::steady_clock::now() + longRunTimeout, &usage);
+    result.out = read(".stdout");
+    result.err = read(".stderr");
+    std::error_code ec;
+    fs::remove(out, ec);
+    fs::remove(err, ec);
+    return result.status == -1 ? -1 : usage.ru_maxrss;
+}
+
 std::vector<std::string> DriveProgram::files() const
 {
     std::vector<std::string> names;
@@ -69,11 +173,12 @@ std::vector<DriveProgram::Row> DriveProgram::parseCsv(const std::string& text, s
     std::string line;
     while (std::getline(lines, line)) {
         Row r;
-        char c[8];
+        char c[11];
         std::istringstream in(line);
         in >> r.time >> c[0] >> r.car >> c[1] >> r.x >> c[2] >> r.y >> c[3] >> r.z >> c[4] >>
-            r.heading >> c[5] >> r.speed >> c[6] >> r.steer >> c[7] >> r.throttle;
-        if (!in || !std::all_of(c, c + 8, [](char s) { return s == ','; }))
+            r.heading >> c[5] >> r.speed >> c[6] >> r.steer >> c[7] >> r.throttle >> c[8] >>
+            r.roll >> c[9] >> r.pitch >> c[10] >> r.wheelsDown;
+        if (!in || !std::all_of(c, c + 11, [](char s) { return s == ','; }) || !in.eof())
             r.car = -1; // a malformed row, which no test expects
         rows.push_back(r);
     }

@@ -28,6 +28,9 @@ public:
         double speed = 0;
         int steer = 0;
         double throttle = 0;
+        double roll = 0;
+        double pitch = 0;
+        int wheelsDown = 0;
     };
 
     /// Makes the folder; it ends with the object.
@@ -42,6 +45,13 @@ public:
     /// Runs another program (tolvane-bench, make-textures, a shell) the same way.
     Result runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const ChildProcess::Environment& environment = withoutDisplay()) const;
+    /// Runs the program with a pseudo-terminal as its standard input, output
+    /// and error, as in a terminal window; out holds all it showed there.
+    Result runOnTerminal(const std::vector<std::string>& arguments) const;
+    /// Runs the program with its output and error in files of the folder
+    /// and returns its peak resident memory in kilobytes, as the kernel
+    /// counted it for the ended process (-1 if it did not end).
+    long runForPeakMemory(const std::vector<std::string>& arguments, Result& result) const;
 
     const std::string& folder() const { return dir.path(); }
     std::string path(const std::string& name) const { return dir / name; }

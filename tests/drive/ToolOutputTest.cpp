@@ -234,7 +234,7 @@ TEST(ToolOutputs, DriveCsvAndPlotOverWhatIsAlreadyThere)
             EXPECT_TRUE(plot.loadFromData(reinterpret_cast<const uchar*>(received.data()),
                                           static_cast<int>(received.size()), "PNG"))
                 << received.size() << " bytes read";
-            EXPECT_EQ(plot.size(), QSize(760, 980));
+            EXPECT_EQ(plot.size(), QSize(760, 1280));
         }
         if (std::string(c.target) == "old.csv") {
             EXPECT_EQ(drive.read("old.csv"), "old rows\n");

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -124,6 +125,24 @@ int count(const std::string& text, const std::string& part)
     return n;
 }
 
+/// Starts program in folder and expects the textured terrain, with no image
+/// missing on standard error.
+void expectTexturedFrom(const std::string& program, const std::string& folder, const char* started)
+{
+    DemoWindow demo(program, folder);
+    ASSERT_NE(demo.window, 0u) << demo.report();
+    Colours seen;
+    const bool textured = demo.waitFor("the textured terrain", [&](const QImage& shot) {
+        seen = measure(shot);
+        return seen.coloured > 0.3;
+    });
+    std::printf("%s: %.1f %% coloured ground\n", started, seen.coloured * 100);
+    EXPECT_TRUE(textured) << shares("last", seen) << "; " << demo.report();
+    EXPECT_TRUE(demo.quitsWithStatusZero());
+    EXPECT_EQ(demo.program->standardError().find(".jpg"), std::string::npos)
+        << "an image was not found: " << demo.program->standardError();
+}
+
 // Installed with cmake --install and started in an empty folder, the program
 // finds its images in its installed data folder.
 TEST(SceneWindow, InstalledProgramShowsItsImagesFromAnyFolder)
@@ -134,24 +153,23 @@ TEST(SceneWindow, InstalledProgramShowsItsImagesFromAnyFolder)
     ASSERT_TRUE(install.waitForExit(DemoWindow::patience)) << install.report();
     ASSERT_EQ(install.exitStatus(), 0) << install.standardOutput() << install.report();
     const TemporaryFolder elsewhere;
+    expectTexturedFrom(prefix / "bin/tolvane", elsewhere.path(), "installed, started elsewhere");
+}
 
-    DemoWindow demo(prefix / "bin/tolvane", elsewhere.path());
-    ASSERT_NE(demo.window, 0u) << demo.report();
-    Colours seen;
-    const bool textured = demo.waitFor("the textured terrain", [&](const QImage& shot) {
-        seen = measure(shot);
-        return seen.coloured > 0.3;
-    });
-    std::printf("installed, started elsewhere: %.1f %% coloured ground\n", seen.coloured * 100);
-    EXPECT_TRUE(textured) << shares("last", seen) << "; " << demo.report();
-    EXPECT_TRUE(demo.quitsWithStatusZero());
-    EXPECT_EQ(demo.program->standardError().find(".jpg"), std::string::npos)
-        << "an image was not found: " << demo.program->standardError();
+// Started from the repository root, an easy mistake, the program in the
+// build tree finds the source tree's data/ (it showed a white terrain).
+TEST(SceneWindow, BuiltProgramShowsItsImagesFromTheRepositoryRoot)
+{
+    expectTexturedFrom(TOLVANE_PROGRAM, TOLVANE_SOURCE_DIRECTORY,
+                       "built, started from the repository root");
 }
 
 // Texture files that are missing, empty, corrupt, or folders: the window
 // still opens, the terrain is drawn untextured, Coin says so on standard
-// error, and escape still ends the program with status 0.
+// error, and escape still ends the program with status 0. The program runs
+// as a copy in the folder's bin/, so that, like an installed program without
+// its data folder, it has no other images to find: the one in the build tree
+// would take the source tree's.
 TEST(SceneWindow, BadTextureFilesLeaveTheTerrainUntextured)
 {
     enum Kind { Missing, Empty, Corrupt, Folder };
@@ -177,7 +195,10 @@ TEST(SceneWindow, BadTextureFilesLeaveTheTerrainUntextured)
                 mkdir(path.c_str(), 0755);
         }
 
-        DemoWindow demo(TOLVANE_PROGRAM, folder.path());
+        const std::string program = folder / "bin/tolvane";
+        std::filesystem::create_directory(folder / "bin");
+        ASSERT_TRUE(std::filesystem::copy_file(TOLVANE_PROGRAM, program)) << program;
+        DemoWindow demo(program, folder.path());
         ASSERT_NE(demo.window, 0u) << demo.report();
         // A window that never drew is not coloured either: first the scene,
         // its untextured ground plain grey, seen from the follow camera.

@@ -17,7 +17,9 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -82,9 +84,26 @@ void WindowFirstFrame(benchmark::State& state)
 
 } // namespace
 
+namespace {
+
+/// The window module installed beside the program (../lib/tolvane from the
+/// executable), or else the one in the build tree.
+std::string windowModule()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path installed =
+        program.parent_path().parent_path() / TOLVANE_BENCH_WINDOW_INSTALLED;
+    return !error && std::filesystem::exists(installed, error) ? installed.string()
+                                                               : TOLVANE_BENCH_WINDOW_MODULE;
+}
+
+} // namespace
+
 bool WindowCases::registerCases(std::string& why)
 {
-    void* module = dlopen(TOLVANE_BENCH_WINDOW_MODULE, RTLD_NOW | RTLD_LOCAL);
+    const std::string modulePath = windowModule();
+    void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         why = std::string("cannot load the window layer: ") + dlerror();
         return false;
@@ -92,8 +111,7 @@ bool WindowCases::registerCases(std::string& why)
     using Entry = const BenchWindow* (*)();
     auto entry = reinterpret_cast<Entry>(dlsym(module, TOLVANE_BENCH_WINDOW_ENTRY));
     if (entry == nullptr) {
-        why =
-            std::string("no ") + TOLVANE_BENCH_WINDOW_ENTRY + " in " + TOLVANE_BENCH_WINDOW_MODULE;
+        why = std::string("no ") + TOLVANE_BENCH_WINDOW_ENTRY + " in " + modulePath;
         return false;
     }
     window = entry();

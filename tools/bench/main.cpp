@@ -13,6 +13,8 @@
 #include "tools/bench/WindowCases.h"
 #include "tools/support/OutputFile.h"
 
+#include "app/imageFolders.h"
+
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 
@@ -232,8 +234,9 @@ int main(int argc, char** argv)
                                                           : std::vector<std::string>());
 
     SoDB::init();
-    // The textures load as in the window, from the source tree's images.
-    SoInput::addDirectoryFirst(TOLVANE_SOURCE_DATA_DIRECTORY);
+    // The textures load as in the window: from the working directory, the
+    // installed data folder or, from the build tree, the source tree's.
+    addImageFolders();
 
     // First, while the process's peak is still the drive's own.
     progress.show("memory of a " + std::to_string(static_cast<int>(memoryTotalSeconds)) +

@@ -1,9 +1,16 @@
 #include "tools/drive/CsvWriter.h"
 
+#include "tools/support/OutputFile.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <string>
 
 namespace {
+
+/// Slack for a duration that is a whole number of intervals but lands a
+/// rounding error short of it (0.1 s intervals over 6 s at 1/60 s frames).
+constexpr double intervalSlack = 1e-6;
 
 /// A number with the given decimals; a value that rounds to zero is written
 /// "0.000", never "-0.000".
@@ -19,18 +26,42 @@ std::string fixed(double value, int decimals)
 
 } // namespace
 
-void CsvWriter::write(std::ostream& out, const DriveRecord& record, double every)
+CsvWriter::CsvWriter(OutputFile& out, double every, double dt, long frames)
+    : out(out), every(every), dt(dt), frames(frames), samples(sampleCount(every, dt, frames))
 {
-    out << header << '\n';
-    for (long frame : record.sampleFrames(every)) {
-        for (int car = 0; car < record.carCount(); ++car) {
-            const DriveRecord::CarState& s = record.state(frame, car);
+}
+
+long CsvWriter::sampleCount(double every, double dt, long frames)
+{
+    return static_cast<long>(std::floor(frames * dt / every + intervalSlack)) + 1;
+}
+
+long CsvWriter::sampleFrame(long sample, double every, double dt, long frames)
+{
+    return std::min(std::lround(sample * every / dt), frames);
+}
+
+bool CsvWriter::begin(std::string& error)
+{
+    return out.write(std::string(header) + '\n', error);
+}
+
+bool CsvWriter::addFrame(long frame, const std::vector<CarState>& cars, std::string& error)
+{
+    std::string rows;
+    for (; nextSample < samples && sampleFrame(nextSample, every, dt, frames) == frame;
+         ++nextSample) {
+        for (size_t car = 0; car < cars.size(); ++car) {
+            const CarState& s = cars[car];
             // Millimetres and hundredths of a degree are finer than anything
             // a drive shows; time keeps four decimals, enough to tell frames
             // apart at the smallest frame interval, 0.1 ms.
-            out << fixed(s.time, 4) << ',' << car << ',' << fixed(s.x, 3) << ',' << fixed(s.y, 3)
-                << ',' << fixed(s.z, 3) << ',' << fixed(s.heading, 2) << ',' << fixed(s.speed, 3)
-                << ',' << s.steer << ',' << fixed(s.throttle, 3) << '\n';
+            rows += fixed(s.time, 4) + ',' + std::to_string(car) + ',' + fixed(s.x, 3) + ',' +
+                    fixed(s.y, 3) + ',' + fixed(s.z, 3) + ',' + fixed(s.heading, 2) + ',' +
+                    fixed(s.speed, 3) + ',' + std::to_string(s.steer) + ',' + fixed(s.throttle, 3) +
+                    ',' + fixed(s.roll, 2) + ',' + fixed(s.pitch, 2) + ',' +
+                    std::to_string(s.wheelsDown) + '\n';
         }
     }
+    return rows.empty() || out.write(rows, error);
 }

@@ -1,23 +1,52 @@
 #pragma once
 
-#include "tools/drive/DriveRecord.h"
+#include "tools/drive/CarState.h"
 
-#include <ostream>
+#include <string>
+#include <vector>
 
-/// Writes a drive as comma-separated values: a header line, then one row per
-/// car per sampling interval, cars in the order of the World's car list.
+class OutputFile;
+
+/// Writes a drive as comma-separated values while it is driven: a header
+/// line, then one row per car per sampling interval, cars in the order of
+/// the World's car list.
 ///
-///     time,car,x,y,z,heading_deg,speed,steer_deg,throttle
+///     time,car,x,y,z,heading_deg,speed,steer_deg,throttle,roll_deg,pitch_deg,wheels_down
 ///
 /// time in simulated seconds; car the index in the car list; x, y, z the
 /// chassis centre; heading_deg 0 facing -Z, positive toward -X (turned
 /// left); speed the chassis's linear speed in units per second; steer_deg the
 /// car's steering angle, negative to its left; throttle the value last sent
-/// to its drive motors, -1 to 1.
+/// to its drive motors, -1 to 1; roll_deg the chassis turned about its
+/// forward axis, positive with its right side down, past 90 either way
+/// upside down; pitch_deg its nose above the horizontal; wheels_down the
+/// wheels touching the terrain or the ramp. New columns go at the end, so
+/// that readers of the earlier ones keep working.
 class CsvWriter {
 public:
-    static constexpr const char* header = "time,car,x,y,z,heading_deg,speed,steer_deg,throttle";
+    static constexpr const char* header =
+        "time,car,x,y,z,heading_deg,speed,steer_deg,throttle,roll_deg,pitch_deg,wheels_down";
 
-    /// The rows of the frames nearest to 0, every, 2 every, ... seconds.
-    static void write(std::ostream& out, const DriveRecord& record, double every);
+    /// Rows of the frames nearest to 0, every, 2 every, ... seconds of a
+    /// drive of frames frame intervals of dt seconds, written to out.
+    CsvWriter(OutputFile& out, double every, double dt, long frames);
+
+    /// Writes the header.
+    bool begin(std::string& error);
+    /// Writes the rows of frame (0 is the start) if it is sampled.
+    bool addFrame(long frame, const std::vector<CarState>& cars, std::string& error);
+
+    /// The sampled frames, in order: the frames nearest to 0, every, 2
+    /// every, ... up to the duration; an interval shorter than a frame
+    /// repeats frames.
+    static long sampleFrame(long sample, double every, double dt, long frames);
+    static long sampleCount(double every, double dt, long frames);
+
+private:
+    OutputFile& out;
+    double every;
+    double dt;
+    long frames;
+    long nextSample = 0;
+    long samples;
 };

@@ -1,5 +1,7 @@
 #include "tools/drive/DriveOptions.h"
 
+#include "tools/drive/CsvWriter.h"
+#include "tools/support/MemoryUsage.h"
 #include "tools/support/OutputFile.h"
 
 #include <cctype>
@@ -27,6 +29,41 @@ constexpr double maxDt = 1.0;
 // Pictures from 200 pixels a side (the plot's legend still fits) to 8000.
 constexpr int minImageSide = 200;
 constexpr int maxImageSide = 8000;
+// Drawing and saving a frame takes about this many bytes a pixel at its
+// peak: the frame buffer's colour and depth, the image read back, the PNG
+// encoder's rows, and Mesa's own copies (8000 x 8000 took 2.6 GB).
+constexpr double frameBytesPerPixel = 40.0;
+// Pixels of a frame at most, as many as a square of this side: about 700 MB.
+constexpr long maxFrameSquare = 4096;
+constexpr long maxFramePixels = maxFrameSquare * maxFrameSquare;
+// A frame may take at most this share of the memory available.
+constexpr double frameShareOfMemory = 0.5;
+
+/// Why a frame of this size cannot be drawn here, or empty if it can.
+std::string frameTooLarge(int width, int height)
+{
+    const double pixels = static_cast<double>(width) * height;
+    const double needMb = pixels * frameBytesPerPixel / (1 << 20);
+    char text[320];
+    if (pixels > maxFramePixels) {
+        std::snprintf(text, sizeof text,
+                      "%dx%d is %.1f million pixels, more than the %.1f million (%ldx%ld) a "
+                      "frame may have: drawing and saving a frame takes about %.0f bytes a pixel, "
+                      "%.0f MB at this size",
+                      width, height, pixels / 1e6, maxFramePixels / 1e6, maxFrameSquare,
+                      maxFrameSquare, frameBytesPerPixel, needMb);
+        return text;
+    }
+    const double availableMb = MemoryUsage::availableMb();
+    if (availableMb >= 0 && needMb > frameShareOfMemory * availableMb) {
+        std::snprintf(text, sizeof text,
+                      "a %dx%d frame takes about %.0f MB while it is drawn and saved (%.0f bytes "
+                      "a pixel), more than half of the %.0f MB of memory available now",
+                      width, height, needMb, frameBytesPerPixel, availableMb);
+        return text;
+    }
+    return "";
+}
 
 const char* const usageText =
     R"(usage: tolvane-drive [options] SCRIPT
@@ -47,21 +84,36 @@ switches to the other car. Escape is refused (it would end the drive).
 options:
   --script-file FILE  read the script from FILE ('-' for standard input)
   --dt SECONDS        frame interval (default 1/60)
-  --csv FILE|-        write a CSV of both cars ('-' for standard output):
-                      time,car,x,y,z,heading_deg,speed,steer_deg,throttle
+  --csv FILE|-        write a CSV of both cars as the drive goes ('-' for
+                      standard output), one row per car per interval:
+@CSV_HEADER@
                       heading_deg is 0 facing -Z, positive toward -X (left);
-                      steer_deg is negative to the left
+                      steer_deg is negative to the left; roll_deg is positive
+                      with the right side down, past 90 either way upside
+                      down; pitch_deg is the nose above the horizontal;
+                      wheels_down counts wheels on the terrain or the ramp
   --every SECONDS     CSV interval (default 0.1)
-  --plot FILE.png     draw the tracks over the terrain's height map
-  --plot-size WxH     plot size in pixels (default 760x980)
+  --plot FILE.png     draw the tracks over the terrain's height map, where a
+                      car tipped past 90 degrees and came back, and speed,
+                      steering and throttle over time
+  --plot-size WxH     plot size in pixels (default @PLOT_SIZE@)
   --frames DIR        render the follow camera's view offscreen into
                       DIR/frame-00001.png ... (needs an X display with OpenGL)
   --every-frames N    render after every N frames (default 1)
-  --frame-size WxH    frame size in pixels (default 640x480)
+  --frame-size WxH    frame size in pixels (default 640x480), at most
+                      @FRAME_PIXELS@:
+                      a frame takes about @FRAME_BYTES@ bytes a pixel while it is
+                      drawn and saved
   --data DIR          folder searched first for the texture images
-                      (TerrainTexture.jpg, WheelTexture.jpg); by default the
-                      working directory, then the source tree's data/
+                      (TerrainTexture.jpg, WheelTexture.jpg); then the
+                      working directory, the installed data folder, and for a
+                      program in its build tree the source tree's data/
+  --quiet             no progress line (shown on a terminal for drives of
+                      more than about a second)
   --help              print this text
+
+Without --csv, --plot or --frames a line per car is printed: where it
+started and ended, how far and how fast it went, whether it ended upright.
 
 A regular output file is written under a temporary name and renamed over
 the old one when complete; a device, FIFO or socket is written in place; a
@@ -181,9 +233,25 @@ bool endsWithPng(const std::string& path)
 
 } // namespace
 
-const char* DriveOptions::usage()
+std::string DriveOptions::usage()
 {
-    return usageText;
+    std::string text = usageText;
+    auto put = [&text](const std::string& name, const std::string& value) {
+        text.replace(text.find(name), name.size(), value);
+    };
+    put("@PLOT_SIZE@",
+        std::to_string(TrackPlot::designWidth) + "x" + std::to_string(TrackPlot::designHeight));
+    // The header in two lines, after its ninth column.
+    const std::string header = CsvWriter::header;
+    const size_t cut = header.find("roll_deg");
+    put("@CSV_HEADER@", std::string(22, ' ') + header.substr(0, cut) + "\n" + std::string(22, ' ') +
+                            header.substr(cut));
+    char pixels[64];
+    std::snprintf(pixels, sizeof pixels, "%.1f million pixels (%ldx%ld)", maxFramePixels / 1e6,
+                  maxFrameSquare, maxFrameSquare);
+    put("@FRAME_PIXELS@", pixels);
+    put("@FRAME_BYTES@", std::to_string(static_cast<int>(frameBytesPerPixel)));
+    return text;
 }
 
 bool DriveOptions::parse(int argc, char** argv, std::string& error)
@@ -202,6 +270,10 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
         if (arg == "--help" || arg == "-h") {
             help = true;
             return true;
+        }
+        if (arg == "--quiet" || arg == "-q") {
+            quiet = true;
+            continue;
         }
         // No key name starts with "--", so anything else is the script.
         if (arg.compare(0, 2, "--") != 0) {
@@ -285,6 +357,11 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
             if (!parseSize(value, frameWidth, frameHeight)) {
                 error =
                     "--frame-size: expected WxH, 200 to 8000 pixels a side, got " + inQuotes(value);
+                return false;
+            }
+            const std::string tooLarge = frameTooLarge(frameWidth, frameHeight);
+            if (!tooLarge.empty()) {
+                error = "--frame-size: " + tooLarge;
                 return false;
             }
             haveFrameSize = true;

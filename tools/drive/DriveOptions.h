@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/drive/TrackPlot.h"
+
 #include <string>
 
 /// The command line of tolvane-drive, read and checked before anything runs
@@ -20,8 +22,8 @@ public:
 
     /// PNG track plot, empty for none.
     std::string plotPath;
-    int plotWidth = 760;  ///< pixels
-    int plotHeight = 980; ///< pixels
+    int plotWidth = TrackPlot::designWidth;   ///< pixels
+    int plotHeight = TrackPlot::designHeight; ///< pixels
 
     /// Folder for offscreen frames of the follow camera, empty for none.
     std::string framesDir;
@@ -33,6 +35,9 @@ public:
     /// Folder searched first for the texture images, empty for none.
     std::string dataDir;
 
+    /// Set by --quiet: no progress line on a terminal.
+    bool quiet = false;
+
     /// Set by --help: print the usage and stop.
     bool help = false;
 
@@ -42,5 +47,5 @@ public:
     bool parse(int argc, char** argv, std::string& error);
 
     /// The text that --help prints.
-    static const char* usage();
+    static std::string usage();
 };

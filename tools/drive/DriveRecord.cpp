@@ -6,38 +6,169 @@
 
 namespace {
 
-/// Slack for a duration that is a whole number of intervals but lands a
-/// rounding error short of it (0.1 s intervals over 6 s at 1/60 s frames).
-constexpr double intervalSlack = 1e-6;
+/// Track points a car keeps at most: past it the spacing doubles and the
+/// track is thinned again, so a drive of hours keeps its shape at a
+/// coarser resolution instead of growing.
+constexpr size_t maxTrackPoints = 50000;
+/// Dots a car keeps at most: past it the interval doubles.
+constexpr size_t maxDots = 1000;
+/// Flips a car keeps at most; more are only counted.
+constexpr size_t maxFlips = 200;
+/// A car is over at more than 90 degrees of tilt and back at less than
+/// this: the gap keeps a car lying on its side, rocking about 90, from
+/// marking a flip at every rock.
+constexpr float backUnder = 80.0f;
+
+float distance(const DriveRecord::TrackPoint& a, const DriveRecord::TrackPoint& b)
+{
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 } // namespace
 
-DriveRecord::DriveRecord(int carCount, double dt) : cars(carCount), dt(dt)
+DriveRecord::DriveRecord(int carCount, const Settings& settings)
+    : settings(settings), cars(static_cast<size_t>(carCount)), spacing(settings.trackSpacing)
 {
-    assert(carCount >= 0 && dt > 0);
-}
-
-void DriveRecord::addFrame(const std::vector<CarState>& frame, int activeCar)
-{
-    assert(static_cast<int>(frame.size()) == cars);
-    states.insert(states.end(), frame.begin(), frame.end());
-    active.push_back(activeCar);
+    assert(carCount >= 0 && settings.dt > 0 && settings.frames >= 0);
+    for (Car& c : cars)
+        c.series.resize(static_cast<size_t>(std::max(settings.seriesColumns, 0)));
 }
 
 void DriveRecord::addStepStart(const std::string& text)
 {
-    // The state a step starts from is the last frame recorded.
-    stepStarts.push_back({std::max(frameCount() - 1, 0L), text});
+    StepStart start;
+    // The state a step starts from is the last frame taken.
+    start.frame = std::max(frames - 1, 0L);
+    start.text = text;
+    if (lastActive >= 0 && frames > 0) {
+        Car& c = cars[static_cast<size_t>(lastActive)];
+        start.car = lastActive;
+        start.x = c.last.x;
+        start.z = c.last.z;
+        start.heading = c.last.heading;
+        addTrackPoint(c, {start.frame, c.last.x, c.last.z, true, true});
+    }
+    stepStarts.push_back(start);
 }
 
-std::vector<long> DriveRecord::sampleFrames(double every) const
+void DriveRecord::addFrame(const std::vector<CarState>& states, int active)
 {
-    assert(every > 0);
-    std::vector<long> frames;
-    if (frameCount() == 0)
-        return frames;
-    const long count = static_cast<long>(std::floor(duration() / every + intervalSlack));
-    for (long n = 0; n <= count; ++n)
-        frames.push_back(std::min(std::lround(n * every / dt), frameCount() - 1));
-    return frames;
+    assert(states.size() == cars.size());
+    const long f = frames;
+    // Dots at whole multiples of the interval, none on the last frame.
+    const long dotFrames = std::max(1L, std::lround(dotInterval / settings.dt));
+    const bool dot = f > 0 && f % dotFrames == 0 && f < settings.frames;
+
+    for (size_t i = 0; i < cars.size(); ++i) {
+        Car& c = cars[i];
+        const CarState& s = states[i];
+        const bool isActive = static_cast<int>(i) == active;
+        bool keep = f == 0 || f == settings.frames;
+        if (f == 0) {
+            c.first = s;
+        } else {
+            c.distance += std::hypot(s.x - c.last.x, s.z - c.last.z);
+        }
+        c.topSpeed = std::max(c.topSpeed, s.speed);
+        c.mostTilt = std::max(c.mostTilt, s.tilt());
+
+        if (c.runs.empty() || c.runs.back().active != isActive) {
+            // The last point of the run that ends starts the next one's line.
+            if (!c.runs.empty())
+                addTrackPoint(c, {f - 1, c.last.x, c.last.z, c.runs.back().active, true});
+            c.runs.push_back({f, f, isActive});
+            keep = true;
+        }
+        c.runs.back().last = f;
+        if (f > 0 && isActive && lastActive != active)
+            c.switches.push_back({f, s.x, s.z});
+
+        const float tilt = s.tilt();
+        if ((!c.overturned && tilt > 90.0f) || (c.overturned && tilt < backUnder)) {
+            c.overturned = !c.overturned;
+            if (c.flips.size() < maxFlips)
+                c.flips.push_back({{f, s.x, s.z}, c.overturned});
+            else
+                ++c.flipsLeftOut;
+            keep = true;
+        }
+
+        addTrackPoint(c, {f, s.x, s.z, isActive, keep});
+        if (dot)
+            addDot(c, s);
+        addToSeries(c, s);
+        c.last = s;
+    }
+    lastActive = active;
+    ++frames;
+}
+
+void DriveRecord::addTrackPoint(Car& c, const TrackPoint& point)
+{
+    if (!c.track.empty() && c.track.back().frame == point.frame) {
+        c.track.back().kept = c.track.back().kept || point.kept;
+        return;
+    }
+    if (!c.track.empty() && !point.kept && point.active == c.track.back().active &&
+        distance(point, c.track.back()) < spacing)
+        return;
+    c.track.push_back(point);
+    if (c.track.size() <= maxTrackPoints)
+        return;
+    // Coarser for every car, so that their tracks stay alike.
+    spacing = std::max(2.0f * spacing, 1e-3f);
+    for (Car& other : cars) {
+        std::vector<TrackPoint> thinned;
+        for (const TrackPoint& p : other.track) {
+            if (thinned.empty() || p.kept || p.active != thinned.back().active ||
+                distance(p, thinned.back()) >= spacing)
+                thinned.push_back(p);
+        }
+        other.track.swap(thinned);
+    }
+}
+
+void DriveRecord::addDot(Car& c, const CarState& s)
+{
+    // Off the grid of an interval that another car doubled this frame.
+    if (frames % std::max(1L, std::lround(dotInterval / settings.dt)) != 0)
+        return;
+    c.dots.push_back({frames, s.x, s.z});
+    if (c.dots.size() <= maxDots)
+        return;
+    // Every other dot goes, for every car alike.
+    dotInterval *= 2.0;
+    const long dotFrames = std::max(1L, std::lround(dotInterval / settings.dt));
+    for (Car& other : cars) {
+        other.dots.erase(std::remove_if(other.dots.begin(), other.dots.end(),
+                                        [dotFrames](const Mark& m) { return m.frame % dotFrames; }),
+                         other.dots.end());
+    }
+}
+
+void DriveRecord::Span::add(float value)
+{
+    low = std::min(low, value);
+    high = std::max(high, value);
+    last = value;
+}
+
+void DriveRecord::addToSeries(Car& c, const CarState& s)
+{
+    if (c.series.empty())
+        return;
+    const long columns = static_cast<long>(c.series.size());
+    const long at = std::min(columns - 1, frames * columns / std::max(settings.frames + 1, 1L));
+    Column& column = c.series[static_cast<size_t>(at)];
+    const float steer = static_cast<float>(s.steer);
+    if (!column.filled) {
+        column.filled = true;
+        column.speed = {s.speed, s.speed, s.speed, s.speed};
+        column.steer = {steer, steer, steer, steer};
+        column.throttle = {s.throttle, s.throttle, s.throttle, s.throttle};
+        return;
+    }
+    column.speed.add(s.speed);
+    column.steer.add(steer);
+    column.throttle.add(s.throttle);
 }

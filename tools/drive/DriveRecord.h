@@ -1,59 +1,129 @@
 #pragma once
 
+#include "tools/drive/CarState.h"
+
 #include <string>
 #include <vector>
 
-/// Every car's state at every frame of a drive: frame 0 is the scene as
-/// assembled, frame k the state after the k-th step of the world.
+/// What the plot and the summary need of a drive, kept as it is driven in
+/// memory that does not grow with its length: each car's first and last
+/// state, distance and top speed, its track thinned to the plot's
+/// resolution, a dot every so many seconds, where it tipped over and came
+/// back, where the keys moved to it, and its speed, steering and throttle
+/// over time in as many columns as the plot has pixels for them. Frame 0
+/// is the scene as assembled, frame k the state after the k-th step.
 class DriveRecord {
 public:
-    /// One car at one frame.
-    struct CarState {
-        double time = 0.0;     ///< simulated seconds since the start
-        float x = 0.0f;        ///< chassis centre, world units
-        float y = 0.0f;        ///< chassis centre, world units
-        float z = 0.0f;        ///< chassis centre, world units
-        float heading = 0.0f;  ///< degrees in (-180, 180]: 0 facing -Z, positive toward -X
-        float speed = 0.0f;    ///< chassis linear speed, units per second
-        int steer = 0;         ///< the car's steering angle, degrees, negative to its left
-        float throttle = 0.0f; ///< last sent to its drive motors, -1 to 1
+    struct Settings {
+        double dt = 1.0 / 60.0; ///< frame interval, seconds
+        long frames = 0;        ///< frames the drive will take after frame 0
+        /// Track points closer than this to the last one kept are left out
+        /// (world units); 0 keeps every frame's, up to the cap.
+        float trackSpacing = 0.0f;
+        /// Columns of the time series over the whole drive; 0 for none.
+        int seriesColumns = 0;
     };
 
-    /// Where a step of the script began.
+    /// A point of a car's track.
+    struct TrackPoint {
+        long frame = 0;
+        float x = 0.0f;
+        float z = 0.0f;
+        bool active = false; ///< the keys drive this car here
+        bool kept = false;   ///< kept whatever the spacing: a run's first, a step's start ...
+    };
+
+    /// Where something happened to a car.
+    struct Mark {
+        long frame = 0;
+        float x = 0.0f;
+        float z = 0.0f;
+    };
+
+    /// A car tipping past 90 degrees (over) or coming back under 80.
+    struct Flip {
+        Mark at;
+        bool over = true;
+    };
+
+    /// Where a step of the script began: the active car's place then.
     struct StepStart {
-        long frame = 0;   ///< the last frame before its keys act
-        std::string text; ///< the step as written
+        long frame = 0; ///< the last frame before its keys act
+        std::string text;
+        int car = -1; ///< the active car then, -1 for none
+        float x = 0.0f;
+        float z = 0.0f;
+        float heading = 0.0f;
+    };
+
+    /// One quantity over the frames of one column of the time series.
+    struct Span {
+        float first = 0, low = 0, high = 0, last = 0;
+        void add(float value);
+    };
+    /// One column of the time series: speed (units per second), steering
+    /// (degrees) and throttle.
+    struct Column {
+        bool filled = false;
+        Span speed, steer, throttle;
+    };
+
+    /// The runs of frames in which a car was, or was not, the active one.
+    struct Run {
+        long first = 0;
+        long last = 0;
+        bool active = false;
+    };
+
+    struct Car {
+        CarState first;
+        CarState last;
+        double distance = 0.0; ///< driven over the ground (x and z), units
+        float topSpeed = 0.0f; ///< units per second
+        float mostTilt = 0.0f; ///< degrees
+        std::vector<TrackPoint> track;
+        std::vector<Mark> dots;     ///< every dotInterval seconds
+        std::vector<Mark> switches; ///< where the keys moved to it
+        std::vector<Flip> flips;
+        std::vector<Run> runs;
+        std::vector<Column> series;
+        bool overturned = false; ///< past 90 degrees, not yet back under 80
+        size_t flipsLeftOut = 0; ///< flips past the cap, counted only
     };
 
     DriveRecord() = default;
-    DriveRecord(int carCount, double dt);
-
-    /// Appends one frame: a state per car and the index of the active car
-    /// (-1 for none).
-    void addFrame(const std::vector<CarState>& cars, int active);
+    DriveRecord(int carCount, const Settings& settings);
 
     /// Marks that the next frame is the first of a step.
     void addStepStart(const std::string& text);
+    /// Takes one frame: a state per car and the active car (-1 for none).
+    void addFrame(const std::vector<CarState>& cars, int active);
 
-    int carCount() const { return cars; }
-    /// Frames recorded, frame 0 included.
-    long frameCount() const { return static_cast<long>(active.size()); }
-    double getDt() const { return dt; }
+    int carCount() const { return static_cast<int>(cars.size()); }
+    /// Frames taken, frame 0 included.
+    long frameCount() const { return frames; }
+    double getDt() const { return settings.dt; }
     /// Simulated seconds from the first frame to the last.
-    double duration() const { return frameCount() > 0 ? (frameCount() - 1) * dt : 0.0; }
+    double duration() const { return frames > 0 ? (frames - 1) * settings.dt : 0.0; }
+    /// Simulated seconds the whole drive was to take.
+    double plannedDuration() const { return settings.frames * settings.dt; }
+    /// Seconds between dots: 1, doubled whenever a car has too many.
+    double getDotInterval() const { return dotInterval; }
 
-    const CarState& state(long frame, int car) const { return states[frame * cars + car]; }
-    int activeCar(long frame) const { return active[frame]; }
+    const Car& car(int index) const { return cars[index]; }
     const std::vector<StepStart>& getStepStarts() const { return stepStarts; }
 
-    /// The frames nearest to the times 0, every, 2 every, ... up to the
-    /// duration; an interval shorter than a frame repeats frames.
-    std::vector<long> sampleFrames(double every) const;
-
 private:
-    int cars = 0;
-    double dt = 0.0;
-    std::vector<CarState> states; ///< frame by frame, car by car
-    std::vector<int> active;
+    void addTrackPoint(Car& c, const TrackPoint& point);
+    void addDot(Car& c, const CarState& s);
+    void addToSeries(Car& c, const CarState& s);
+
+    Settings settings;
+    std::vector<Car> cars;
     std::vector<StepStart> stepStarts;
+    long frames = 0;
+    int lastActive = -2; ///< no frame yet
+    bool stepStarting = false;
+    double dotInterval = 1.0;
+    float spacing = 0.0f;
 };

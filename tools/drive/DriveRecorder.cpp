@@ -1,5 +1,7 @@
 #include "tools/drive/DriveRecorder.h"
 
+#include "tools/drive/GroundDistance.h"
+
 #include "app/Scene.h"
 #include "app/World.h"
 #include "objects/Car.h"
@@ -9,29 +11,17 @@
 
 #include <Inventor/sensors/SoOneShotSensor.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-DriveRecord::CarState stateOf(const Car* car, double time)
-{
-    const physics::Solid* chassis = car->getChassis()->getSolid();
-    const physics::Matrix44 t = chassis->getTransform();
-    const physics::Vec3 v = chassis->getLinearVel();
+/// A wheel whose surface is within this of the ground touches it: resting
+/// wheels sink into the terrain's mesh by up to about 0.07, and one that
+/// has left the ground is soon further off than this.
+constexpr float touchGap = 0.05f;
 
-    DriveRecord::CarState s;
-    s.time = time;
-    s.x = t[12];
-    s.y = t[13];
-    s.z = t[14];
-    // The car faces its chassis's local -Z; elements 8 and 10 are the world
-    // x and z of the local +Z axis.
-    s.heading = static_cast<float>(std::atan2(t[8], t[10]) * 180.0 / M_PI);
-    s.speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    s.steer = car->getSteerAngle();
-    s.throttle = car->getDriveMotors().empty() ? 0.0f : car->getDriveMotors()[0]->getThrottle();
-    return s;
-}
+constexpr double degreesPerRadian = 180.0 / M_PI;
 
 } // namespace
 
@@ -44,30 +34,69 @@ DriveRecorder::DriveRecorder()
     world->stepSensor->unschedule();
     scene = new Scene(world);
     scene->assemble();
+    ground = std::make_unique<GroundDistance>(*scene);
 }
 
-bool DriveRecorder::run(const DriveScript& script, double frameInterval, const FrameHook& hook)
+DriveRecorder::~DriveRecorder() = default;
+
+CarState DriveRecorder::stateOf(const Car* car, double time) const
+{
+    const physics::Solid* chassis = car->getChassis()->getSolid();
+    const physics::Matrix44 t = chassis->getTransform();
+    const physics::Vec3 v = chassis->getLinearVel();
+
+    CarState s;
+    s.time = time;
+    s.x = t[12];
+    s.y = t[13];
+    s.z = t[14];
+    // Elements 0 to 2, 4 to 6 and 8 to 10 are the world directions of the
+    // chassis's local x (its right), y (its up) and z (its back): the car
+    // faces its local -Z.
+    s.heading = static_cast<float>(std::atan2(t[8], t[10]) * degreesPerRadian);
+    s.pitch = static_cast<float>(std::asin(std::clamp(-t[9], -1.0f, 1.0f)) * degreesPerRadian);
+    s.roll = static_cast<float>(std::atan2(-t[1], t[5]) * degreesPerRadian);
+    s.speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    s.steer = car->getSteerAngle();
+    s.throttle = car->getDriveMotors().empty() ? 0.0f : car->getDriveMotors()[0]->getThrottle();
+    s.wheelsDown = wheelsDown(car);
+    return s;
+}
+
+int DriveRecorder::wheelsDown(const Car* car) const
+{
+    const float reach = Scene::wheelRadius + touchGap;
+    int down = 0;
+    for (Car::Corner corner : Car::corners) {
+        const physics::Matrix44 t = car->getWheel(corner)->getSolid()->getTransform();
+        down += ground->to(SbVec3f(t[12], t[13], t[14]), reach) < reach;
+    }
+    return down;
+}
+
+bool DriveRecorder::run(const DriveScript& script, double frameInterval, const Listener& listener)
 {
     dt = frameInterval;
     frame = 0;
-    record = DriveRecord(static_cast<int>(world->cars.size()), dt);
-    recordFrame();
+    if (!report(listener))
+        return false;
     for (const DriveScript::Step& step : script.getSteps()) {
-        record.addStepStart(step.text);
+        if (listener.stepStarts)
+            listener.stepStarts(step);
         if (step.tab) {
             // Held at one step, released at the next: the release switches.
             holdOnly({World::KeyTab});
-            if (!advance(hook))
+            if (!advance(listener))
                 return false;
             holdOnly({});
-            if (!advance(hook))
+            if (!advance(listener))
                 return false;
             continue;
         }
         holdOnly(step.keys);
         const long frames = DriveScript::framesOf(step, dt);
         for (long i = 0; i < frames; ++i) {
-            if (!advance(hook))
+            if (!advance(listener))
                 return false;
         }
     }
@@ -83,22 +112,21 @@ void DriveRecorder::holdOnly(const std::vector<World::KeyEntry>& keys)
         world->keys[k].held = true;
 }
 
-bool DriveRecorder::advance(const FrameHook& hook)
+bool DriveRecorder::advance(const Listener& listener)
 {
     world->advance(static_cast<float>(dt));
     ++frame;
-    recordFrame();
-    return !hook || hook(frame);
+    return report(listener);
 }
 
-void DriveRecorder::recordFrame()
+bool DriveRecorder::report(const Listener& listener)
 {
-    std::vector<DriveRecord::CarState> states;
+    states.clear();
     int active = -1;
     for (size_t i = 0; i < world->cars.size(); ++i) {
         states.push_back(stateOf(world->cars[i], frame * dt));
         if (world->cars[i] == world->activeCar)
             active = static_cast<int>(i);
     }
-    record.addFrame(states, active);
+    return !listener.frame || listener.frame(frame, states, active);
 }

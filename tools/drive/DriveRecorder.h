@@ -1,42 +1,59 @@
 #pragma once
 
-#include "tools/drive/DriveRecord.h"
+#include "tools/drive/CarState.h"
 #include "tools/drive/DriveScript.h"
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
+class Car;
+class GroundDistance;
 class Scene;
 class World;
 
 /// The program's scene built headless, as the window shows it, and driven by
 /// a script at a fixed frame interval: the keys of each step are held in the
 /// World's key table and the World advances one frame interval at a time.
-/// Every car is recorded at the start and after every frame.
+/// Every car's state is handed on at the start and after every frame; the
+/// recorder itself keeps none of them.
 class DriveRecorder {
 public:
-    /// Called after every frame with its number (1 for the first); returning
-    /// false ends the drive.
-    using FrameHook = std::function<bool(long frame)>;
+    /// What a drive tells as it goes.
+    struct Listener {
+        /// Before the first frame of each step.
+        std::function<void(const DriveScript::Step& step)> stepStarts;
+        /// Frame 0 (the scene as assembled) and after every frame: each
+        /// car's state and the active car (-1 for none). Returning false
+        /// ends the drive.
+        std::function<bool(long frame, const std::vector<CarState>& cars, int active)> frame;
+    };
 
     /// Builds the World and the scene. The scene graph's database must be
     /// initialised. One per process: the World keeps state of its own.
     DriveRecorder();
+    ~DriveRecorder();
 
-    /// Drives the script at dt seconds a frame; false if the hook ended it.
-    bool run(const DriveScript& script, double dt, const FrameHook& hook = {});
+    /// Drives the script at dt seconds a frame; false if the listener ended it.
+    bool run(const DriveScript& script, double dt, const Listener& listener);
 
-    const DriveRecord& getRecord() const { return record; }
     World* getWorld() const { return world; }
     const Scene& getScene() const { return *scene; }
 
+    /// A car's state now, at the given simulated time.
+    CarState stateOf(const Car* car, double time) const;
+
 private:
     void holdOnly(const std::vector<World::KeyEntry>& keys);
-    bool advance(const FrameHook& hook);
-    void recordFrame();
+    bool advance(const Listener& listener);
+    bool report(const Listener& listener);
+    int wheelsDown(const Car* car) const;
 
     World* world;
     Scene* scene;
+    std::unique_ptr<GroundDistance> ground;
     double dt = 0.0;
     long frame = 0;
-    DriveRecord record;
+    std::vector<CarState> states;
 };

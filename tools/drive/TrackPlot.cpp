@@ -1,5 +1,8 @@
 #include "tools/drive/TrackPlot.h"
 
+#include "tools/drive/PlotStyle.h"
+#include "tools/drive/TimePanel.h"
+
 #include "app/Scene.h"
 #include "terrain/Terrain.h"
 
@@ -18,10 +21,6 @@
 
 namespace {
 
-/// The layout is designed at this size and scales with the picture.
-constexpr float designWidth = 760.0f;
-constexpr float designHeight = 980.0f;
-
 /// Grid lines, axis ticks and the scale bar, in world units.
 constexpr float gridStep = 16.0f;
 constexpr float scaleBarLength = 20.0f;
@@ -31,15 +30,16 @@ constexpr float contourStep = 1.0f;
 /// The terrain rises only about 8 units over 128: its slopes are shaded as
 /// if this much steeper, or the relief would not show.
 constexpr float reliefExaggeration = 3.0f;
-/// Dots along a track, seconds apart.
-constexpr double dotInterval = 1.0;
+/// The time panel's height, design pixels.
+constexpr float panelHeight = 330.0f;
+/// Track points are kept this many pixels apart.
+constexpr float trackPixels = 0.5f;
 
-const QColor carColours[] = {QColor(214, 39, 40), QColor(31, 88, 200), QColor(148, 52, 180),
-                             QColor(20, 20, 20)};
 const QColor rampColour(255, 140, 30); // the ramp's orange in the scene
 const QColor rampEdge(150, 70, 0);
 const QColor wallColour(40, 40, 55);
-const QColor halo(255, 255, 255, 210);
+const QColor overColour(20, 20, 20);
+const QColor backColour(30, 150, 60);
 
 struct ColourStop {
     float at;
@@ -135,23 +135,29 @@ QPolygonF arrowHead(const QPointF& at, float heading, float size)
                       at - forward * (size * 0.6) - side * (size * 0.65)});
 }
 
-/// The runs of frames in which a car was, or was not, the active one.
-struct Run {
-    long first;
-    long last;
-    bool active;
-};
-
-std::vector<Run> activeRuns(const DriveRecord& record, int car)
+/// Tipped past 90 degrees: a dark disc with a white cross. Came back: a
+/// green ring with an arrow up.
+void drawFlipMark(QPainter& p, const QPointF& c, bool over, float unit)
 {
-    std::vector<Run> runs;
-    for (long f = 0; f < record.frameCount(); ++f) {
-        const bool active = record.activeCar(f) == car;
-        if (runs.empty() || runs.back().active != active)
-            runs.push_back({f, f, active});
-        runs.back().last = f;
+    const float r = 5.5f * unit;
+    if (over) {
+        p.setPen(QPen(Qt::white, 1.2f * unit));
+        p.setBrush(overColour);
+        p.drawEllipse(c, r, r);
+        p.setPen(QPen(Qt::white, 1.6f * unit, Qt::SolidLine, Qt::RoundCap));
+        const float a = r * 0.5f;
+        p.drawLine(c + QPointF(-a, -a), c + QPointF(a, a));
+        p.drawLine(c + QPointF(-a, a), c + QPointF(a, -a));
+        return;
     }
-    return runs;
+    p.setPen(QPen(backColour, 2.0f * unit));
+    p.setBrush(Qt::white);
+    p.drawEllipse(c, r, r);
+    p.setPen(Qt::NoPen);
+    p.setBrush(backColour);
+    const float a = r * 0.55f;
+    p.drawPolygon(
+        QPolygonF({c + QPointF(0, -a), c + QPointF(a, a * 0.7f), c + QPointF(-a, a * 0.7f)}));
 }
 
 } // namespace
@@ -180,39 +186,65 @@ bool TrackPlot::rampTopAt(float x, float z, float& y) const
     return true;
 }
 
+TrackPlot::Layout TrackPlot::layout(int width, int height) const
+{
+    Layout l;
+    // Sizes of text and lines follow the picture, from its design size.
+    l.unit = std::clamp(std::min(width / static_cast<float>(designWidth),
+                                 height / static_cast<float>(designHeight)),
+                        0.3f, 4.0f);
+    const float unit = l.unit;
+    const float left = 58 * unit;
+    const float top = 64 * unit;
+    const float underMap = 52 * unit; // the scale bar
+    const float legendWidth = std::max(width * 0.36f, 120 * unit);
+    const float sizeX = terrain.getSizeX();
+    const float sizeZ = terrain.getSizeZ();
+    const float mapHeight = height - top - underMap - panelHeight * unit;
+    l.scale = std::max(
+        0.01f, std::min((width - left - legendWidth - 12 * unit) / sizeX, mapHeight / sizeZ));
+    l.map = QRectF(std::round(left), std::round(top), std::round(sizeX * l.scale),
+                   std::round(sizeZ * l.scale));
+    const float legendLeft = l.map.right() + 26 * unit;
+    l.legend = QRectF(legendLeft, 16 * unit, width - legendLeft - 10 * unit,
+                      l.map.bottom() + 30 * unit - 16 * unit);
+    const float panelTop = l.map.bottom() + underMap;
+    l.panel = QRectF(6 * unit, panelTop, width - 16 * unit, height - panelTop - 8 * unit);
+    return l;
+}
+
+DriveRecord::Settings TrackPlot::recordSettings(int width, int height, double dt, long frames) const
+{
+    const Layout l = layout(width, height);
+    DriveRecord::Settings settings;
+    settings.dt = dt;
+    settings.frames = frames;
+    settings.trackSpacing = trackPixels / l.scale;
+    settings.seriesColumns = TimePanel::columnsFor(l.panel, l.unit);
+    return settings;
+}
+
 QImage TrackPlot::draw(const DriveRecord& record, int width, int height) const
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(246, 245, 240));
+    const Layout l = layout(width, height);
 
-    // Sizes of text and lines follow the picture, from its design size.
-    const float unit = std::clamp(std::min(width / designWidth, height / designHeight), 0.3f, 4.0f);
-    const float left = 58 * unit;
-    const float top = 64 * unit;
-    const float bottom = 64 * unit;
-    const float legendWidth = std::max(width * 0.36f, 120 * unit);
-    const float sizeX = terrain.getSizeX();
-    const float sizeZ = terrain.getSizeZ();
-    const float scale = std::max(0.01f, std::min((width - left - legendWidth - 12 * unit) / sizeX,
-                                                 (height - top - bottom) / sizeZ));
-    const QRectF map(std::round(left), std::round(top), std::round(sizeX * scale),
-                     std::round(sizeZ * scale));
-
-    drawGround(image, map, scale);
+    drawGround(image, l.map, l.scale);
 
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    drawRampOutline(p, map, scale, unit);
-    drawWalls(p, map, unit);
-    drawAxes(p, map, scale, unit);
-    drawScaleBar(p, map, scale, unit);
-    drawTracks(p, record, map, scale, unit);
-    drawStepNumbers(p, record, map, scale, unit);
-    const float panelLeft = map.right() + 26 * unit;
-    drawLegend(p, record,
-               QRectF(panelLeft, 16 * unit, width - panelLeft - 10 * unit, height - 26 * unit),
-               unit);
+    drawRampOutline(p, l.map, l.scale, l.unit);
+    drawWalls(p, l.map, l.unit);
+    drawAxes(p, l.map, l.scale, l.unit);
+    drawScaleBar(p, l.map, l.scale, l.unit);
+    drawTracks(p, record, l.map, l.scale, l.unit);
+    drawStepNumbers(p, record, l.map, l.scale, l.unit);
+    // Over the step numbers: a flip is what a person looks for first.
+    drawFlips(p, record, l.map, l.scale, l.unit);
+    drawLegend(p, record, l.legend, l.unit);
+    TimePanel::draw(p, record, l.panel, l.unit);
     p.end();
     return image;
 }
@@ -384,69 +416,70 @@ void TrackPlot::drawTracks(QPainter& p, const DriveRecord& record, const QRectF&
 {
     if (record.frameCount() == 0)
         return;
-    auto at = [&](long frame, int car) {
-        const DriveRecord::CarState& s = record.state(frame, car);
-        return toMap(map, scale, s.x, s.z);
-    };
+    auto at = [&](float x, float z) { return toMap(map, scale, x, z); };
     const float driven = 3.2f * unit;
     const float idle = 1.4f * unit;
 
-    // Halos under every track first, so that a crossing stays readable.
+    // Halos under every track first, so that a crossing stays readable. A
+    // run of points driven, or not, by the keys starts at the last point of
+    // the run before.
     for (int pass = 0; pass < 2; ++pass) {
         for (int car = 0; car < record.carCount(); ++car) {
-            const QColor colour = carColours[car % std::size(carColours)];
-            for (const Run& run : activeRuns(record, car)) {
-                QPainterPath path(at(run.first > 0 ? run.first - 1 : 0, car));
-                for (long f = run.first; f <= run.last; ++f)
-                    path.lineTo(at(f, car));
-                const float w = run.active ? driven : idle;
+            const QColor colour = PlotStyle::carColour(car);
+            const std::vector<DriveRecord::TrackPoint>& track = record.car(car).track;
+            for (size_t first = 0; first < track.size();) {
+                size_t last = first;
+                while (last + 1 < track.size() && track[last + 1].active == track[first].active)
+                    ++last;
+                const DriveRecord::TrackPoint& from = track[first > 0 ? first - 1 : 0];
+                QPainterPath path(at(from.x, from.z));
+                for (size_t i = first; i <= last; ++i)
+                    path.lineTo(at(track[i].x, track[i].z));
+                const float w = track[first].active ? driven : idle;
                 p.setBrush(Qt::NoBrush);
-                p.setPen(pass == 0 ? QPen(halo, w + 2.4f * unit, Qt::SolidLine, Qt::RoundCap,
-                                          Qt::RoundJoin)
+                p.setPen(pass == 0 ? QPen(PlotStyle::halo(), w + 2.4f * unit, Qt::SolidLine,
+                                          Qt::RoundCap, Qt::RoundJoin)
                                    : QPen(colour, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
                 p.drawPath(path);
+                first = last + 1;
             }
         }
     }
 
-    // A dot every second.
-    const long dotFrames = std::max(1L, std::lround(dotInterval / record.getDt()));
+    // A dot every so many seconds.
     for (int car = 0; car < record.carCount(); ++car) {
-        const QColor colour = carColours[car % std::size(carColours)];
-        p.setPen(QPen(colour.darker(140), 1.2f * unit));
+        p.setPen(QPen(PlotStyle::carColour(car).darker(140), 1.2f * unit));
         p.setBrush(Qt::white);
-        for (long f = dotFrames; f < record.frameCount() - 1; f += dotFrames)
-            p.drawEllipse(at(f, car), 2.6f * unit, 2.6f * unit);
+        for (const DriveRecord::Mark& dot : record.car(car).dots)
+            p.drawEllipse(at(dot.x, dot.z), 2.6f * unit, 2.6f * unit);
     }
 
     // Where the keys moved to another car.
-    for (long f = 1; f < record.frameCount(); ++f) {
-        const int car = record.activeCar(f);
-        if (car == record.activeCar(f - 1) || car < 0)
-            continue;
-        const QPointF c = at(f, car);
-        const float r = 5 * unit;
-        p.setPen(QPen(Qt::black, 1.0f * unit));
-        p.setBrush(Qt::yellow);
-        p.drawPolygon(QPolygonF(
-            {c + QPointF(0, -r), c + QPointF(r, 0), c + QPointF(0, r), c + QPointF(-r, 0)}));
+    for (int car = 0; car < record.carCount(); ++car) {
+        for (const DriveRecord::Mark& m : record.car(car).switches) {
+            const QPointF c = at(m.x, m.z);
+            const float r = 5 * unit;
+            p.setPen(QPen(Qt::black, 1.0f * unit));
+            p.setBrush(Qt::yellow);
+            p.drawPolygon(QPolygonF(
+                {c + QPointF(0, -r), c + QPointF(r, 0), c + QPointF(0, r), c + QPointF(-r, 0)}));
+        }
     }
 
     // Start: a ring, the car's number on its left (step numbers go on its
     // right); end: an arrow the way it faces.
-    QFont font("DejaVu Sans");
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(12 * unit))));
-    font.setBold(true);
+    QFont font = PlotStyle::font(12, unit, true);
     const QFontMetricsF metrics(font);
-    const long last = record.frameCount() - 1;
     for (int car = 0; car < record.carCount(); ++car) {
-        const QColor colour = carColours[car % std::size(carColours)];
-        const QPointF start = at(0, car);
+        const QColor colour = PlotStyle::carColour(car);
+        const CarState& first = record.car(car).first;
+        const CarState& last = record.car(car).last;
+        const QPointF start = at(first.x, first.z);
         p.setPen(QPen(colour, 2.2f * unit));
         p.setBrush(Qt::white);
         p.drawEllipse(start, 6 * unit, 6 * unit);
 
-        const double a = record.state(0, car).heading * M_PI / 180.0;
+        const double a = first.heading * M_PI / 180.0;
         const QPointF leftSide(-std::cos(a), std::sin(a));
         const QString name = QString("car %1").arg(car);
         const QPointF centre = start + leftSide * (14 * unit + metrics.horizontalAdvance(name) / 2);
@@ -455,7 +488,7 @@ void TrackPlot::drawTracks(QPainter& p, const DriveRecord& record, const QRectF&
         QPainterPath text;
         text.addText(baseline, font, name);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(halo, 3 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(PlotStyle::halo(), 3 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(text);
         p.setPen(Qt::NoPen);
         p.setBrush(colour.darker(120));
@@ -463,7 +496,16 @@ void TrackPlot::drawTracks(QPainter& p, const DriveRecord& record, const QRectF&
 
         p.setPen(QPen(Qt::white, 1.4f * unit));
         p.setBrush(colour);
-        p.drawPolygon(arrowHead(at(last, car), record.state(last, car).heading, 11 * unit));
+        p.drawPolygon(arrowHead(at(last.x, last.z), last.heading, 11 * unit));
+    }
+}
+
+void TrackPlot::drawFlips(QPainter& p, const DriveRecord& record, const QRectF& map, float scale,
+                          float unit) const
+{
+    for (int car = 0; car < record.carCount(); ++car) {
+        for (const DriveRecord::Flip& flip : record.car(car).flips)
+            drawFlipMark(p, toMap(map, scale, flip.at.x, flip.at.z), flip.over, unit);
     }
 }
 
@@ -482,18 +524,17 @@ void TrackPlot::drawStepNumbers(QPainter& p, const DriveRecord& record, const QR
     const float together = 12 * unit;
     const auto& starts = record.getStepStarts();
     for (size_t i = 0; i < starts.size(); ++i) {
-        const int car = record.activeCar(starts[i].frame);
-        if (car < 0)
+        const DriveRecord::StepStart& s = starts[i];
+        if (s.car < 0)
             continue;
-        const DriveRecord::CarState& s = record.state(starts[i].frame, car);
         const QPointF at = toMap(map, scale, s.x, s.z);
         const QString number = QString::number(i + 1);
-        if (!labels.empty() && labels.back().car == car &&
+        if (!labels.empty() && labels.back().car == s.car &&
             std::hypot(labels.back().at.x() - at.x(), labels.back().at.y() - at.y()) < together) {
             labels.back().text += "," + number;
             continue;
         }
-        labels.push_back({car, at, s.heading, number});
+        labels.push_back({s.car, at, s.heading, number});
     }
 
     QFont font("DejaVu Sans");
@@ -508,7 +549,7 @@ void TrackPlot::drawStepNumbers(QPainter& p, const DriveRecord& record, const QR
         const float w = metrics.horizontalAdvance(label.text) + 7 * unit;
         const float h = metrics.height() + 2 * unit;
         const QRectF box(centre.x() - w / 2, centre.y() - h / 2, w, h);
-        const QColor colour = carColours[label.car % std::size(carColours)];
+        const QColor colour = PlotStyle::carColour(label.car);
         p.setPen(QPen(colour.darker(130), 1.0f * unit));
         p.drawLine(label.at, centre);
         p.setBrush(Qt::white);
@@ -560,34 +601,33 @@ void TrackPlot::drawLegend(QPainter& p, const DriveRecord& record, const QRectF&
               0, 10);
 
     for (int car = 0; car < record.carCount() && record.frameCount() > 0; ++car) {
-        const QColor colour = carColours[car % std::size(carColours)];
+        const QColor colour = PlotStyle::carColour(car);
         swatchLine(y + body * 0.6f, QPen(colour, 4 * unit, Qt::SolidLine, Qt::RoundCap));
         paragraph(bold, QString("car %1").arg(car), indent, 1);
 
-        const DriveRecord::CarState& first = record.state(0, car);
-        const DriveRecord::CarState& last = record.state(record.frameCount() - 1, car);
-        double path = 0;
-        float topSpeed = 0;
-        for (long f = 1; f < record.frameCount(); ++f) {
-            const DriveRecord::CarState& a = record.state(f - 1, car);
-            const DriveRecord::CarState& b = record.state(f, car);
-            path += std::hypot(b.x - a.x, b.z - a.z);
-            topSpeed = std::max(topSpeed, b.speed);
-        }
+        const DriveRecord::Car& c = record.car(car);
         QString driven;
-        for (const Run& run : activeRuns(record, car)) {
+        for (const DriveRecord::Run& run : c.runs) {
             if (!run.active)
                 continue;
             driven +=
                 QString(driven.isEmpty() ? "" : ", ") +
                 QString::fromStdString(format("%.1f\u2013%.1f s", run.first * dt, run.last * dt));
         }
+        size_t overturns = c.flipsLeftOut;
+        for (const DriveRecord::Flip& flip : c.flips)
+            overturns += flip.over;
         QString lines;
-        lines += QString::fromStdString(format("start x %.1f, z %.1f\n", first.x, first.z));
+        lines += QString::fromStdString(format("start x %.1f, z %.1f\n", c.first.x, c.first.z));
         lines += QString::fromStdString(
-            format("end x %.1f, z %.1f, heading %.0f\u00b0\n", last.x, last.z, last.heading));
-        lines +=
-            QString::fromStdString(format("path %.1f units, top speed %.1f u/s\n", path, topSpeed));
+            format("end x %.1f, z %.1f, heading %.0f\u00b0\n", c.last.x, c.last.z, c.last.heading));
+        lines += QString::fromStdString(
+            format("path %.1f units, top speed %.1f u/s\n", c.distance, c.topSpeed));
+        if (overturns > 0) {
+            lines += QString::fromStdString(format("upside down %.0f time", overturns)) +
+                     (overturns > 1 ? "s" : "") +
+                     (c.last.tilt() > 90.0f ? ", at the end too\n" : "\n");
+        }
         lines += driven.isEmpty() ? QString("never driven") : "driven " + driven;
         paragraph(font, lines, indent, 8);
     }
@@ -617,11 +657,18 @@ void TrackPlot::drawLegend(QPainter& p, const DriveRecord& record, const QRectF&
         p.setBrush(grey);
         p.drawPolygon(arrowHead(c, 0, 10 * unit));
     });
-    markLine("a dot every second", [&](const QPointF& c) {
-        p.setPen(QPen(grey, 1.2f * unit));
-        p.setBrush(Qt::white);
-        p.drawEllipse(c, 2.6f * unit, 2.6f * unit);
-    });
+    const double dotEvery = record.getDotInterval();
+    markLine(dotEvery == 1.0 ? QString("a dot every second")
+                             : QString("a dot every %1 seconds").arg(dotEvery),
+             [&](const QPointF& c) {
+                 p.setPen(QPen(grey, 1.2f * unit));
+                 p.setBrush(Qt::white);
+                 p.drawEllipse(c, 2.6f * unit, 2.6f * unit);
+             });
+    markLine("tipped past 90\u00b0: upside down",
+             [&](const QPointF& c) { drawFlipMark(p, c, true, unit); });
+    markLine("came back under 80\u00b0",
+             [&](const QPointF& c) { drawFlipMark(p, c, false, unit); });
     markLine("where a step of the script began", [&](const QPointF& c) {
         const QRectF box(c.x() - 6 * unit, c.y() - 6 * unit, 12 * unit, 12 * unit);
         p.setPen(QPen(grey, 1.0f * unit));
@@ -671,10 +718,17 @@ void TrackPlot::drawLegend(QPainter& p, const DriveRecord& record, const QRectF&
 
     paragraph(bold, "Script: steps, the time each began", 0, 3);
     const auto& starts = record.getStepStarts();
+    // As many as fit above the panel; the rest are counted.
+    const QFontMetricsF lines(mono);
+    const size_t room =
+        static_cast<size_t>(std::max(0.0, (panel.bottom() - y) / lines.lineSpacing()));
+    const size_t listed = starts.size() <= room ? starts.size() : (room > 0 ? room - 1 : 0);
     QString steps;
-    for (size_t i = 0; i < starts.size(); ++i) {
+    for (size_t i = 0; i < listed; ++i) {
         steps += QString::fromStdString(format("%2.0f %7.2f s  ", i + 1.0, starts[i].frame * dt)) +
                  QString::fromStdString(starts[i].text) + "\n";
     }
+    if (listed < starts.size())
+        steps += QString("\u2026 and %1 more").arg(starts.size() - listed);
     paragraph(mono, steps, 0, 0);
 }

@@ -4,10 +4,14 @@
 
 #include "app/Scene.h"
 #include "app/World.h"
+#include "app/imageFolders.h"
 #include "tools/drive/CsvWriter.h"
 #include "tools/drive/DriveOptions.h"
+#include "tools/drive/DriveProgress.h"
+#include "tools/drive/DriveRecord.h"
 #include "tools/drive/DriveRecorder.h"
 #include "tools/drive/DriveScript.h"
+#include "tools/drive/DriveSummary.h"
 #include "tools/drive/FrameRenderer.h"
 #include "tools/drive/TrackPlot.h"
 #include "tools/support/ImageFile.h"
@@ -20,10 +24,11 @@
 #include <QDir>
 #include <QGuiApplication>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 namespace {
 
@@ -81,7 +86,7 @@ int main(int argc, char** argv)
     if (!options.parse(argc, argv, error))
         return fail(badInput, error);
     if (options.help) {
-        std::fputs(DriveOptions::usage(), stdout);
+        std::fputs(DriveOptions::usage().c_str(), stdout);
         return 0;
     }
     DriveScript script;
@@ -122,43 +127,77 @@ int main(int argc, char** argv)
     }
 
     // The texture nodes look for their images along the search path: the
-    // chosen folder, then the working directory, then the source tree's.
+    // chosen folder, the working directory, then the program's own folders.
     if (!options.dataDir.empty())
         SoInput::addDirectoryFirst(options.dataDir.c_str());
-    SoInput::addDirectoryLast(TOLVANE_SOURCE_DATA_DIRECTORY);
+    addImageFolders();
 
     // Lives until the process ends, with the World and the scene it holds;
     // the static keeps them reachable for the leak checker.
     static DriveRecorder* const recorder = new DriveRecorder;
-    long frameNumber = 0;
-    std::string frameError;
-    auto renderFrame = [&](long frame) {
-        if (frame % options.everyFrames != 0)
-            return true;
-        return savePng(framePath(options.framesDir, ++frameNumber),
-                       renderer->render(recorder->getWorld()->root), frameError);
-    };
-    if (!recorder->run(script, options.dt,
-                       frames ? DriveRecorder::FrameHook(renderFrame) : DriveRecorder::FrameHook()))
-        return fail(writeFailed, frameError);
+    const long totalFrames = script.frameCount(options.dt);
 
-    const DriveRecord& record = recorder->getRecord();
+    // Kept as driven, in memory that does not grow with the drive: the
+    // plot's thinned tracks and time columns, the summary's figures.
+    const bool plotting = !options.plotPath.empty();
+    std::unique_ptr<TrackPlot> plot;
+    DriveRecord::Settings settings;
+    settings.dt = options.dt;
+    settings.frames = totalFrames;
+    if (plotting) {
+        plot = std::make_unique<TrackPlot>(recorder->getScene());
+        settings =
+            plot->recordSettings(options.plotWidth, options.plotHeight, options.dt, totalFrames);
+    }
+    DriveRecord record(static_cast<int>(recorder->getWorld()->cars.size()), settings);
+
+    // The CSV is written as the drive goes.
+    OutputFile csvFile;
+    std::unique_ptr<CsvWriter> csv;
     if (!options.csvPath.empty()) {
-        std::ostringstream csv;
-        CsvWriter::write(csv, record, options.csvEvery);
-        OutputFile file;
-        if (!file.open(options.csvPath, error) || !file.write(csv.str(), error) ||
-            !file.commit(error))
+        if (!csvFile.open(options.csvPath, error))
+            return fail(writeFailed, error);
+        csv = std::make_unique<CsvWriter>(csvFile, options.csvEvery, options.dt, totalFrames);
+        if (!csv->begin(error))
             return fail(writeFailed, error);
     }
-    if (!options.plotPath.empty()) {
-        const TrackPlot plot(recorder->getScene());
-        if (!plot.hasRamp())
+
+    // Progress on a terminal, but not between rows of a CSV shown on it.
+    const bool csvOnTerminal = options.csvPath == "-" && isatty(STDOUT_FILENO) == 1;
+    DriveProgress progress(totalFrames * options.dt,
+                           !options.quiet && DriveProgress::terminal() && !csvOnTerminal);
+
+    long frameNumber = 0;
+    DriveRecorder::Listener listener;
+    listener.stepStarts = [&](const DriveScript::Step& step) { record.addStepStart(step.text); };
+    listener.frame = [&](long frame, const std::vector<CarState>& cars, int active) {
+        record.addFrame(cars, active);
+        if (csv && !csv->addFrame(frame, cars, error))
+            return false;
+        if (frames && frame > 0 && frame % options.everyFrames == 0 &&
+            !savePng(framePath(options.framesDir, ++frameNumber),
+                     renderer->render(recorder->getWorld()->root), error))
+            return false;
+        progress.update(frame * options.dt);
+        return true;
+    };
+    const bool driven = recorder->run(script, options.dt, listener);
+    progress.clear();
+    if (!driven)
+        return fail(writeFailed, error);
+
+    if (csv && !csvFile.commit(error))
+        return fail(writeFailed, error);
+    if (plotting) {
+        if (!plot->hasRamp())
             std::fprintf(stderr,
                          "tolvane-drive: warning: the scene has no ramp; the plot leaves it out\n");
-        const QImage image = plot.draw(record, options.plotWidth, options.plotHeight);
+        const QImage image = plot->draw(record, options.plotWidth, options.plotHeight);
         if (!savePng(options.plotPath, image, error))
             return fail(writeFailed, error);
     }
+    // Without any output, what happened in a few lines.
+    if (!csv && !plotting && !frames)
+        DriveSummary::print(std::cout, record);
     return 0;
 }

@@ -7,10 +7,10 @@
 
 namespace {
 
-/// A "Name:   1234 kB" line of /proc/self/status in kilobytes, or -1.
-long statusKb(const char* name)
+/// A "Name:   1234 kB" line of a /proc file in kilobytes, or -1.
+long procKb(const char* file, const char* name)
 {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
+    std::FILE* status = std::fopen(file, "r");
     if (status == nullptr)
         return -1;
     const size_t length = std::strlen(name);
@@ -26,11 +26,22 @@ long statusKb(const char* name)
     return kb;
 }
 
+long statusKb(const char* name)
+{
+    return procKb("/proc/self/status", name);
+}
+
 } // namespace
 
 long MemoryUsage::residentKb()
 {
     return statusKb("VmRSS");
+}
+
+double MemoryUsage::availableMb()
+{
+    const long kb = procKb("/proc/meminfo", "MemAvailable");
+    return kb >= 0 ? kb / 1024.0 : -1.0;
 }
 
 double MemoryUsage::residentMb()

@@ -1,0 +1,228 @@
+// What tolvane-drive tells about a drive besides the tracks: a car that
+// overturns shows in the CSV's roll and wheels and as marks on the plot; a
+// drive without outputs prints a summary that agrees with the CSV; a long
+// drive shows its progress on a terminal only and keeps its memory.
+
+#include "tests/drive/DriveProgram.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+using Row = DriveProgram::Row;
+
+/// Tilt of the chassis's up axis from the world's, degrees.
+double tilt(const Row& r)
+{
+    const double toRadians = M_PI / 180.0;
+    return std::acos(std::cos(r.roll * toRadians) * std::cos(r.pitch * toRadians)) / toRadians;
+}
+
+/// Pixels of the map's part of a plot at its default size that are as dark
+/// as the mark of a car tipped over (the terrain's darkest shade, the text
+/// and the walls are all lighter).
+int darkMapPixels(const QImage& plot)
+{
+    int dark = 0;
+    for (int y = 0; y < plot.height() * 7 / 10; ++y) {
+        for (int x = 0; x < plot.width() * 6 / 10; ++x) {
+            const QColor c = plot.pixelColor(x, y);
+            dark += std::max({c.red(), c.green(), c.blue()}) <= 25;
+        }
+    }
+    return dark;
+}
+
+std::string repeated(const std::string& start, const std::string& step, int times)
+{
+    std::string script = start;
+    for (int i = 0; i < times; ++i)
+        script += "; " + step;
+    return script + "; none 2";
+}
+
+TEST(DriveTelemetry, AnOverturnedCarShowsInTheCsvAndOnThePlot)
+{
+    // Hard steering at speed, left and right in turn: each script overturns
+    // the active car on this engine, one by the ramp's edge. Which of them
+    // do depends on small changes of the engine, so it is enough that one
+    // does; each one that does is checked.
+    const std::string scripts[] = {
+        repeated("up 3", "up+left 2; up+right 2", 6),
+        "up 3; up+left 2; none 3",
+        repeated("up 3", "up+left 2.5; up+right 2.5", 5),
+    };
+    // The plot of a drive that overturns nothing, for its dark pixels.
+    DriveProgram calm;
+    ASSERT_EQ(calm.run({"--plot", "calm.png", "none 1; up 4; up+left 1"}).status, 0);
+    const int calmDark = darkMapPixels(QImage(QString::fromStdString(calm.path("calm.png"))));
+
+    int overturned = 0;
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        DriveProgram drive;
+        const DriveProgram::Result result =
+            drive.run({"--csv", "drive.csv", "--every", "1/60", "--plot", "drive.png", script});
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::string header;
+        const std::vector<Row> rows = DriveProgram::parseCsv(drive.read("drive.csv"), header);
+        ASSERT_FALSE(rows.empty());
+
+        const Row* over = nullptr;
+        double mostRoll = 0;
+        for (const Row& r : rows) {
+            ASSERT_GE(r.car, 0) << "a malformed row";
+            mostRoll = std::max(mostRoll, std::fabs(r.roll));
+            if (over == nullptr && std::fabs(r.roll) > 90)
+                over = &r;
+            // Settled on the ground, standing: three or four wheels on it
+            // (the rigid car may rock on three), and level within a few
+            // degrees.
+            if (r.time >= 1.0 && r.time <= 2.0) {
+                EXPECT_GE(r.wheelsDown, 3) << "car " << r.car << " at " << r.time << " s";
+                EXPECT_LT(tilt(r), 15.0) << "car " << r.car << " at " << r.time << " s";
+            }
+            // On its roof: no wheel can touch the ground.
+            if (tilt(r) > 150) {
+                EXPECT_EQ(r.wheelsDown, 0) << "car " << r.car << " on its roof at " << r.time;
+            }
+        }
+        std::printf("%s: most roll %.1f degrees\n", script.c_str(), mostRoll);
+        if (over == nullptr)
+            continue;
+        ++overturned;
+        std::printf("  car %d past 90 degrees at %.2f s (roll %.1f, pitch %.1f)\n", over->car,
+                    over->time, over->roll, over->pitch);
+
+        // The mark where it tipped over is on the map.
+        const QImage plot(QString::fromStdString(drive.path("drive.png")));
+        ASSERT_FALSE(plot.isNull());
+        const int dark = darkMapPixels(plot);
+        EXPECT_GE(dark, calmDark + 20) << "no mark of the car tipped over: " << dark
+                                       << " dark pixels on the map, " << calmDark << " without";
+    }
+    EXPECT_GE(overturned, 1) << "none of the scripts overturns a car any more: choose another";
+}
+
+TEST(DriveTelemetry, WithoutOutputsASummaryPerCarAgreesWithTheCsv)
+{
+    const std::string script = "none 0.5; up 2.5; up+left 1.5; tab; down 1";
+    DriveProgram drive;
+    const DriveProgram::Result summary = drive.run({script});
+    ASSERT_EQ(summary.status, 0) << summary.err;
+    EXPECT_EQ(summary.err, "");
+    EXPECT_EQ(drive.files(), std::vector<std::string>{}) << "a summary writes no file";
+    const DriveProgram::Result csv = drive.run({"--csv", "-", "--every", "1/60", script});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    std::string header;
+    const std::vector<Row> rows = DriveProgram::parseCsv(csv.out, header);
+
+    std::istringstream lines(summary.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "5.53 simulated seconds, 2 cars");
+    for (int car = 0; car < 2; ++car) {
+        SCOPED_TRACE("car " + std::to_string(car));
+        ASSERT_TRUE(std::getline(lines, line));
+        // The same figures from the CSV's every frame.
+        std::vector<Row> own;
+        for (const Row& r : rows)
+            if (r.car == car)
+                own.push_back(r);
+        ASSERT_FALSE(own.empty());
+        double distance = 0, top = 0;
+        for (size_t i = 1; i < own.size(); ++i) {
+            distance += std::hypot(own[i].x - own[i - 1].x, own[i].z - own[i - 1].z);
+            top = std::max(top, own[i].speed);
+        }
+        int number = -1, read = 0;
+        double x0, z0, x1, z1, driven, fastest;
+        ASSERT_EQ(std::sscanf(line.c_str(),
+                              "car %d: start x %lf z %lf, end x %lf z %lf, %lf units driven, "
+                              "top speed %lf units/s, %n",
+                              &number, &x0, &z0, &x1, &z1, &driven, &fastest, &read),
+                  7)
+            << line;
+        EXPECT_EQ(number, car);
+        EXPECT_NEAR(x0, own.front().x, 0.051);
+        EXPECT_NEAR(z0, own.front().z, 0.051);
+        EXPECT_NEAR(x1, own.back().x, 0.051);
+        EXPECT_NEAR(z1, own.back().z, 0.051);
+        EXPECT_NEAR(driven, distance, 0.1 + 0.01 * distance);
+        EXPECT_NEAR(fastest, top, 0.051);
+        EXPECT_EQ(line.substr(static_cast<size_t>(read)), "ended upright");
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << "more than a line per car: " << line;
+}
+
+TEST(DriveTelemetry, ProgressOnATerminalOnlyAndNeverAmongTheCsvRows)
+{
+    // Seconds of driving on any machine, beyond the second or so from which
+    // progress is shown.
+    const std::string script = "none 500";
+    const std::string progress = "of 500.0 simulated s";
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"on a terminal", {"--plot", "drive.png"}, true},
+        {"on a terminal, quiet", {"--quiet", "--plot", "drive.png"}, false},
+        {"the CSV on the terminal", {"--csv", "-"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveProgram drive;
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(script);
+        const DriveProgram::Result result = drive.runOnTerminal(arguments);
+        ASSERT_EQ(result.status, 0) << result.out.substr(0, 2000);
+        const size_t at = result.out.find(progress);
+        EXPECT_EQ(at != std::string::npos, c.shown) << result.out.substr(0, 2000);
+        if (at != std::string::npos) {
+            // One line rewritten in place: carriage returns, no new lines,
+            // and cleared at the end.
+            const std::string line = result.out.substr(0, result.out.rfind("\r\033[K") + 4);
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+            EXPECT_NE(line.find("x real time"), std::string::npos) << line;
+            EXPECT_NE(line.find("left"), std::string::npos) << line;
+            EXPECT_EQ(result.out.substr(result.out.size() - 4), "\r\033[K");
+        }
+    }
+}
+
+TEST(DriveTelemetry, ALongDriveKeepsItsMemory)
+{
+    // Circling for minutes with a CSV of every frame and a large plot: the
+    // CSV is streamed and the plot keeps a thinned track, so memory does
+    // not grow with the drive. Before, every frame was kept: the long drive
+    // took 12.6 MB more than the short one. Now 0.3 MB; the bound is loose.
+    const std::vector<std::string> options = {"--csv",  "drive.csv", "--every",     "1/60",
+                                              "--plot", "drive.png", "--plot-size", "3000x3000"};
+    long peak[2] = {};
+    const char* scripts[] = {"up+left 10", "up+left 200"};
+    for (int i = 0; i < 2; ++i) {
+        DriveProgram drive;
+        std::vector<std::string> arguments = options;
+        arguments.push_back(scripts[i]);
+        DriveProgram::Result result;
+        peak[i] = drive.runForPeakMemory(arguments, result);
+        ASSERT_EQ(result.status, 0) << result.err;
+        // Standard error is no terminal: no progress line.
+        EXPECT_EQ(result.err, "");
+        ASSERT_GT(peak[i], 0);
+    }
+    std::printf("peak resident memory: %.1f MB for 10 s, %.1f MB for 200 s\n", peak[0] / 1024.0,
+                peak[1] / 1024.0);
+    EXPECT_LT(peak[1] - peak[0], 4 * 1024) << "kilobytes more for the long drive";
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+// The tools as cmake --install puts them beside the demo, started in an
+// empty folder: they find the texture images in the installed data folder,
+// and only there.
+
+#include "tests/drive/DriveProgram.h"
+#include "tests/window/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+TEST(InstalledTools, RunFromAnEmptyFolderWithTheInstalledImages)
+{
+    TemporaryFolder prefix("tolvane-install");
+    DriveProgram empty;
+    const DriveProgram::Result install =
+        empty.runProgram(CMAKE_COMMAND, {"--install", BUILD_DIRECTORY, "--prefix", prefix.path()});
+    ASSERT_EQ(install.status, 0) << install.out << install.err;
+
+    // Coin names a texture image it cannot read on standard error.
+    const DriveProgram::Result drive = empty.runProgram(prefix / "bin/tolvane-drive", {"up 1"});
+    EXPECT_EQ(drive.status, 0) << drive.err;
+    EXPECT_EQ(drive.err, "");
+    EXPECT_EQ(drive.out.rfind("1.00 simulated seconds, 2 cars\n", 0), 0u) << drive.out;
+
+    const DriveProgram::Result bench = empty.runProgram(
+        prefix / "bin/tolvane-bench",
+        {"--benchmark_filter=Startup", "--benchmark_repetitions=1", "--benchmark_min_time=0.001"});
+    EXPECT_EQ(bench.status, 0) << bench.err;
+    EXPECT_EQ(bench.err.find(".jpg"), std::string::npos) << bench.err;
+    EXPECT_NE(bench.out.find("\nstartup-ms: "), std::string::npos) << bench.out;
+    EXPECT_EQ(empty.files(), std::vector<std::string>{}) << "the tools wrote into the folder";
+
+    // Without the installed image the installed tool has none: it does not
+    // reach into the source tree it was built from.
+    std::filesystem::remove(prefix / "share/tolvane/TerrainTexture.jpg");
+    const DriveProgram::Result without = empty.runProgram(prefix / "bin/tolvane-drive", {"up 1"});
+    EXPECT_EQ(without.status, 0) << without.err;
+    EXPECT_NE(without.err.find("TerrainTexture.jpg"), std::string::npos) << without.err;
+}
+
+} // namespace
