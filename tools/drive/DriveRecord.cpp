@@ -6,10 +6,12 @@
 
 namespace {
 
-/// Track points a car keeps at most: past it the spacing doubles and the
-/// track is thinned again, so a drive of hours keeps its shape at a
-/// coarser resolution instead of growing.
-constexpr size_t maxTrackPoints = 50000;
+/// Track points a car keeps at most (half a megabyte): past it the spacing
+/// doubles and the track is thinned again, so a drive of hours keeps its
+/// shape at a coarser resolution instead of growing. At half a pixel of the
+/// default plot that is over 1,500 units of driving before the first
+/// thinning.
+constexpr size_t maxTrackPoints = 20000;
 /// Dots a car keeps at most: past it the interval doubles.
 constexpr size_t maxDots = 1000;
 /// Flips a car keeps at most; more are only counted.
@@ -124,6 +126,7 @@ void DriveRecord::addTrackPoint(Car& c, const TrackPoint& point)
                 distance(p, thinned.back()) >= spacing)
                 thinned.push_back(p);
         }
+        thinned.shrink_to_fit();
         other.track.swap(thinned);
     }
 }
