@@ -21,13 +21,15 @@ private:
     friend class Simulator;
     friend struct std::default_delete<GearedMotor>;
 
-    GearedMotor() = default;
+    /// number: the order in which the simulator made its motors, of either kind.
+    explicit GearedMotor(long number) : number(number) {}
     ~GearedMotor() = default;
     GearedMotor(const GearedMotor&) = delete;
     GearedMotor& operator=(const GearedMotor&) = delete;
 
     void apply();
 
+    long number;
     GearedMotorData data;
     bool initialised = false;
 };

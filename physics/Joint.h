@@ -3,6 +3,7 @@
 #include "physics/JointData.h"
 
 #include <memory>
+#include <vector>
 
 struct dxJoint;
 struct dxWorld;
@@ -11,6 +12,11 @@ namespace physics {
 
 /// A joint between two solids, made by the Simulator. It constrains nothing
 /// until it is initialised.
+///
+/// A fixed joint between two dynamic solids puts them in one rigid group
+/// (see Solid); a fixed joint to a static solid holds the dynamic one in
+/// place. A wheel joint whose two solids are one rigid group, or whose first
+/// solid is static, holds nothing.
 class Joint {
 public:
     /// Binds the two solids of the description from now on, taking the
@@ -31,9 +37,13 @@ private:
     friend class Simulator;
     friend class GearedMotor;
     friend class ServoMotor;
+    friend class Solid;
+    friend struct RigidGroup;
     friend struct std::default_delete<Joint>;
+    struct Reference;
 
-    explicit Joint(dxWorld* world);
+    /// serial: the joint's place in the order joints were made.
+    Joint(dxWorld* world, long serial);
     ~Joint();
     Joint(const Joint&) = delete;
     Joint& operator=(const Joint&) = delete;
@@ -46,14 +56,30 @@ private:
     void setAxisMotor(int axis, double velocity, double maxTorque);
     void wakeSolids();
     /// Moment of inertia about an axis (its current direction) of the
-    /// heavier of the two solids; 0 when neither is dynamic.
+    /// heavier of the two solids, each by its own mass; 0 when neither is
+    /// dynamic.
     double axisInertia(int axis) const;
 
+    /// The other solid of an initialised joint on solid; null otherwise.
+    const Solid* otherSolid(const Solid* solid) const;
+    /// Whether this is an initialised fixed joint.
+    bool holdsFixed() const;
+    /// Sets the engine's joint up between the bodies its solids move with
+    /// now, as it was set up at initialisation: the relative pose it holds,
+    /// its anchor and axes, and where its angles are 0, whatever has moved
+    /// since.
+    void bind();
+    /// Binds each joint once, in the order the joints were made.
+    static void bindInOrder(std::vector<Joint*> joints);
+    /// Lets go of the solids it was initialised on.
+    void release();
+
     dxWorld* world;
+    long serial;
     dxJoint* joint = nullptr;
     JointData data;
-    /// Rotation of the first solid at initialisation, row-major 3x3.
-    double initialRotation0[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    /// The two solids' poses at initialisation; null until then.
+    std::unique_ptr<Reference> reference;
 };
 
 } // namespace physics

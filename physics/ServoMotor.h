@@ -22,7 +22,8 @@ private:
     friend class Simulator;
     friend struct std::default_delete<ServoMotor>;
 
-    ServoMotor() = default;
+    /// number: the order in which the simulator made its motors, of either kind.
+    explicit ServoMotor(long number) : number(number) {}
     ~ServoMotor() = default;
     ServoMotor(const ServoMotor&) = delete;
     ServoMotor& operator=(const ServoMotor&) = delete;
@@ -30,6 +31,7 @@ private:
     /// Sets the axis motor for the coming internal step of stepSize seconds.
     void update(double stepSize);
 
+    long number;
     ServoMotorData data;
     bool initialised = false;
 };

@@ -77,6 +77,8 @@ public:
 private:
     struct ContactBuffer;
 
+    /// Motors made so far, of either kind.
+    long motorCount() const;
     void stepOnce();
     void collidePair(dxGeom* a, dxGeom* b);
     static void nearCallback(void* data, dxGeom* a, dxGeom* b);

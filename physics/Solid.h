@@ -9,17 +9,33 @@
 struct dxBody;
 struct dxWorld;
 struct dxSpace;
+struct dMass;
 
 namespace physics {
 
+class Joint;
+struct Pose;
+struct RigidGroup;
 struct ShapeData;
 struct ShapeRecord;
 
 /// One rigid body and its collision shapes. New solids are dynamic, at the
 /// identity transform, without shapes. Made and owned by the Simulator.
+///
+/// Dynamic solids held together by fixed joints form a rigid group: they move
+/// as one, and the engine sees them as one body. Each still has its own pose,
+/// shapes, materials, contact groups and mass; what is set on one of them
+/// acts on the group as the fixed joints would make it act: a transform moves
+/// the whole group so that this solid gets it, a linear velocity sets the
+/// group's motion so that this solid's origin gets it, and the group sleeps
+/// only when its least sleepy solid would. Solids of one group make no
+/// contacts with each other.
 class Solid {
 public:
-    /// Static solids never move and collide only with dynamic ones.
+    /// Static solids never move and collide only with dynamic ones; they join
+    /// no group. A solid of a group made static leaves it, and the fixed
+    /// joints it had hold the rest of the group where it is; a static solid
+    /// made dynamic joins the groups of the dynamic solids it is fixed to.
     void setStatic(bool isStatic);
     bool isStatic() const;
 
@@ -39,6 +55,7 @@ public:
     void addShape(const ShapeData& shape);
     int getShapeCount() const;
 
+    /// The solid's own mass, not its group's.
     float getMass() const;
     Vec3 getLinearVel() const;          ///< units per second
     void setLinearVel(const Vec3& vel); ///< units per second
@@ -47,6 +64,7 @@ public:
 private:
     friend class Simulator;
     friend class Joint;
+    friend struct RigidGroup;
     friend struct std::default_delete<Solid>;
 
     Solid(dxWorld* world, dxSpace* staticSpace, dxSpace* dynamicSpace);
@@ -54,23 +72,31 @@ private:
     Solid(const Solid&) = delete;
     Solid& operator=(const Solid&) = delete;
 
-    void applySleepiness();
-    void updateMass();
-    void attachGeoms();
+    /// The engine body the solid moves with; null while it is static.
+    dxBody* body() const;
+    /// Pose in the world, in double precision.
+    Pose worldPose() const;
+    /// The mass of the solid's shapes about its origin, in solid coordinates.
+    void massAboutOrigin(dMass& mass) const;
+    /// The solid's own moment of inertia about its centre of mass, about a
+    /// world direction of unit length.
+    double axisMoment(const double direction[3]) const;
+    /// Whether one of the solid's joints binds it to other.
+    bool isJoinedTo(const Solid* other) const;
     void placeStaticGeoms();
 
     dxWorld* world;
     dxSpace* staticSpace;
     dxSpace* dynamicSpace;
-    /// Null while the solid is static.
-    dxBody* body = nullptr;
+    /// The body and the solids it carries; null while the solid is static.
+    std::shared_ptr<RigidGroup> group;
     float sleepiness;
-    /// Pose of a static solid; a dynamic one reads its body.
+    /// Pose of a static solid; a dynamic one reads its group's body.
     Matrix44 staticTransform;
-    /// Centre of mass in solid coordinates: where the engine's body sits.
-    double centreOfMass[3] = {0.0, 0.0, 0.0};
     double mass = 0.0;
     std::vector<std::unique_ptr<ShapeRecord>> shapes;
+    /// The initialised joints on this solid.
+    std::vector<Joint*> joints;
 };
 
 } // namespace physics

@@ -1,6 +1,7 @@
 #include "physics/GearedMotor.h"
 
 #include "physics/Joint.h"
+#include "physics/ode/MotorRate.h"
 #include "physics/src/OdeConversions.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ void GearedMotor::apply()
     // brakes anything faster; without torque the axis coasts.
     const double velocity = data.throttle * degreesToRadians(data.maxVelocity);
     const double torque = data.throttle == 0.0f ? 0.0 : data.maxTorque;
-    data.joint->setAxisMotor(data.jointAxisNum, velocity, torque);
+    data.joint->setAxisMotor(data.jointAxisNum, distinctRate(velocity, number), torque);
     // ODE does not wake a sleeping body when a motor changes.
     data.joint->wakeSolids();
 }

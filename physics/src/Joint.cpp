@@ -2,8 +2,9 @@
 
 #include "physics/MaterialMixing.h"
 #include "physics/Solid.h"
-#include "physics/ode/ServoRate.h"
 #include "physics/src/OdeConversions.h"
+#include "physics/src/Pose.h"
+#include "physics/src/RigidGroup.h"
 
 #include <algorithm>
 #include <cassert>
@@ -19,14 +20,49 @@ namespace {
 // angle runs the other way (it falls while the axis-2 rate is positive).
 constexpr double kAngle2Sign = -1.0;
 
+void forget(std::vector<Joint*>& joints, const Joint* joint)
+{
+    joints.erase(std::remove(joints.begin(), joints.end(), joint), joints.end());
+}
+
 } // namespace
 
-Joint::Joint(dxWorld* world) : world(world) {}
+struct Joint::Reference {
+    Pose pose[2];
+};
+
+Joint::Joint(dxWorld* world, long serial) : world(world), serial(serial) {}
 
 Joint::~Joint()
 {
+    // Only the simulator destroys joints, all of them before its solids, so
+    // no group is parted here.
     if (joint != nullptr) {
         dJointDestroy(joint);
+    }
+    if (reference) {
+        forget(data.solid0->joints, this);
+        forget(data.solid1->joints, this);
+    }
+}
+
+void Joint::release()
+{
+    if (joint != nullptr) {
+        dJointDestroy(joint);
+        joint = nullptr;
+    }
+    if (!reference) {
+        return;
+    }
+    Solid* first = data.solid0;
+    forget(first->joints, this);
+    forget(data.solid1->joints, this);
+    const bool heldAGroup =
+        data.type == JointType::Fixed && first->group && first->group == data.solid1->group;
+    reference.reset();
+    if (heldAGroup) {
+        RigidGroup::part(first->group);
     }
 }
 
@@ -34,42 +70,19 @@ void Joint::init(const JointData& description)
 {
     assert(description.solid0 != nullptr && description.solid1 != nullptr);
     assert(description.solid0 != description.solid1);
-    if (joint != nullptr) {
-        dJointDestroy(joint);
-        joint = nullptr;
-    }
+    release();
     data = description;
-    dBodyID body0 = data.solid0->body;
-    dBodyID body1 = data.solid1->body;
+    reference = std::make_unique<Reference>();
+    reference->pose[0] = data.solid0->worldPose();
+    reference->pose[1] = data.solid1->worldPose();
+    data.solid0->joints.push_back(this);
+    data.solid1->joints.push_back(this);
 
-    if (body0 != nullptr) {
-        const dReal* r = dBodyGetRotation(body0);
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                initialRotation0[3 * row + column] = r[4 * row + column];
-            }
-        }
-    }
-
-    switch (data.type) {
-    case JointType::Fixed:
-        joint = dJointCreateFixed(world, nullptr);
-        dJointAttach(joint, body0, body1);
-        dJointSetFixed(joint);
-        break;
-    case JointType::Wheel: {
+    if (data.type == JointType::Wheel) {
         // ODE's hinge2 swaps its bodies when the first is static, which would
         // move the steering axis to the other solid.
-        assert(body0 != nullptr && "a wheel joint's first solid must be dynamic");
+        assert(data.solid0->body() != nullptr && "a wheel joint's first solid must be dynamic");
         joint = dJointCreateHinge2(world, nullptr);
-        dJointAttach(joint, body0, body1);
-        dJointSetHinge2Anchor(joint, data.anchor.x, data.anchor.y, data.anchor.z);
-        const dReal steer[3] = {data.axis[0].direction.x, data.axis[0].direction.y,
-                                data.axis[0].direction.z};
-        const dReal spin[3] = {data.axis[1].direction.x, data.axis[1].direction.y,
-                               data.axis[1].direction.z};
-        dJointSetHinge2Axes(joint, steer, spin);
-
         const JointAxis& axis = data.axis[0];
         if (axis.limitsEnabled) {
             double low = degreesToRadians(axis.lowLimit);
@@ -90,9 +103,122 @@ void Joint::init(const JointData& description)
             dJointSetHinge2Param(joint, dParamFudgeFactor, 0.0);
         }
         // The spin axis keeps ODE's default: no stops, whatever its limits say.
-        break;
     }
+
+    const std::shared_ptr<RigidGroup> group0 = data.solid0->group;
+    const std::shared_ptr<RigidGroup> group1 = data.solid1->group;
+    if (data.type == JointType::Fixed && group0 && group1 && group0 != group1) {
+        // One body from now on; joining binds every joint of the group, this
+        // one among them.
+        RigidGroup::join(group0, group1);
+        return;
     }
+    bind();
+}
+
+void Joint::bind()
+{
+    if (!reference) {
+        return;
+    }
+    Solid* const solids[2] = {data.solid0, data.solid1};
+    dBodyID body0 = solids[0]->body();
+    dBodyID body1 = solids[1]->body();
+    if (data.type == JointType::Fixed) {
+        // Between two dynamic solids the group holds them (they are one body);
+        // between two static ones there is nothing to hold.
+        if ((body0 == nullptr) == (body1 == nullptr)) {
+            if (joint != nullptr) {
+                dJointDestroy(joint);
+                joint = nullptr;
+            }
+            return;
+        }
+        if (joint == nullptr) {
+            joint = dJointCreateFixed(world, nullptr);
+        }
+    } else if (body0 == nullptr || body0 == body1) {
+        dJointAttach(joint, nullptr, nullptr);
+        return;
+    }
+
+    // ODE keeps what a joint holds relative to its bodies as they stand when
+    // it is set up. So that it holds what it held at initialisation, it is
+    // set up with the two solids in their relative pose of then: the one
+    // that stays is where it is now (a static one where it stood), the other
+    // is placed to match for the moment.
+    const int moving = body0 != nullptr ? 0 : 1;
+    const int staying = 1 - moving;
+    Pose motion;
+    bool moved = false;
+    const Pose stayingNow = solids[staying]->worldPose();
+    if (!(stayingNow == reference->pose[staying])) {
+        motion = stayingNow * inverse(reference->pose[staying]);
+        moved = true;
+    }
+    const Pose target = moved ? motion * reference->pose[moving] : reference->pose[moving];
+    RigidGroup& group = *solids[moving]->group;
+    const bool away = !(solids[moving]->worldPose() == target);
+    RigidGroup::BodyState saved{};
+    if (away) {
+        saved = group.save();
+        const RigidGroup::Member& member = group.memberOf(solids[moving]);
+        group.place(&member == &group.members.front() ? target
+                                                      : target * inverse(member.placement));
+    }
+
+    dJointAttach(joint, body0, body1);
+    if (data.type == JointType::Fixed) {
+        dJointSetFixed(joint);
+    } else {
+        const dReal anchor[3] = {data.anchor.x, data.anchor.y, data.anchor.z};
+        dReal axes[2][3];
+        for (int i = 0; i < 2; ++i) {
+            const Vec3& d = data.axis[i].direction;
+            axes[i][0] = d.x;
+            axes[i][1] = d.y;
+            axes[i][2] = d.z;
+        }
+        dReal at[3] = {anchor[0], anchor[1], anchor[2]};
+        dReal steer[3] = {axes[0][0], axes[0][1], axes[0][2]};
+        dReal spin[3] = {axes[1][0], axes[1][1], axes[1][2]};
+        if (moved) {
+            motion.apply(anchor, at);
+            motion.turn(axes[0], steer);
+            motion.turn(axes[1], spin);
+        }
+        dJointSetHinge2Anchor(joint, at[0], at[1], at[2]);
+        dJointSetHinge2Axes(joint, steer, spin);
+    }
+    if (away) {
+        group.restore(saved);
+    }
+}
+
+void Joint::bindInOrder(std::vector<Joint*> joints)
+{
+    std::sort(joints.begin(), joints.end(),
+              [](const Joint* a, const Joint* b) { return a->serial < b->serial; });
+    joints.erase(std::unique(joints.begin(), joints.end()), joints.end());
+    for (Joint* joint : joints) {
+        joint->bind();
+    }
+}
+
+const Solid* Joint::otherSolid(const Solid* solid) const
+{
+    if (!reference) {
+        return nullptr;
+    }
+    if (solid == data.solid0) {
+        return data.solid1;
+    }
+    return solid == data.solid1 ? data.solid0 : nullptr;
+}
+
+bool Joint::holdsFixed() const
+{
+    return reference && data.type == JointType::Fixed;
 }
 
 const JointData& Joint::getData() const
@@ -128,7 +254,7 @@ float Joint::getVelocity(int axis) const
 Vec3 Joint::getAxisDirection(int axis) const
 {
     assert(axis == 0 || axis == 1);
-    if (isWheel()) {
+    if (isWheel() && dJointGetBody(joint, 0) != nullptr) {
         dVector3 direction;
         if (axis == 0) {
             dJointGetHinge2Axis1(joint, direction);
@@ -137,19 +263,20 @@ Vec3 Joint::getAxisDirection(int axis) const
         }
         return toVec3(direction);
     }
-    // A fixed joint's axes turn with its first solid.
+    // Otherwise the axis turns with its solid: a fixed joint's with the first,
+    // an unbound wheel joint's steering axis with the first and its spin axis
+    // with the second.
     const Vec3& d = data.axis[axis].direction;
-    double local[3];
-    for (int column = 0; column < 3; ++column) {
-        local[column] = initialRotation0[column] * d.x + initialRotation0[3 + column] * d.y +
-                        initialRotation0[6 + column] * d.z;
-    }
-    if (joint == nullptr || data.solid0 == nullptr || data.solid0->body == nullptr) {
+    const int which = data.type == JointType::Wheel ? axis : 0;
+    const Solid* solid = which == 0 ? data.solid0 : data.solid1;
+    if (!reference || solid->isStatic()) {
         return d;
     }
-    dVector3 turned;
-    dBodyVectorToWorld(data.solid0->body, local[0], local[1], local[2], turned);
-    return toVec3(turned);
+    const Pose turn = solid->worldPose() * inverse(reference->pose[which]);
+    const dReal from[3] = {d.x, d.y, d.z};
+    dReal to[3];
+    turn.turn(from, to);
+    return toVec3(to);
 }
 
 void Joint::setAxisMotor(int axis, double velocity, double maxTorque)
@@ -165,15 +292,12 @@ void Joint::setAxisMotor(int axis, double velocity, double maxTorque)
 double Joint::axisInertia(int axis) const
 {
     const Vec3 v = getAxisDirection(axis);
-    const dReal direction[3] = {v.x, v.y, v.z};
+    const double direction[3] = {v.x, v.y, v.z};
     double heaviest = 0.0;
     for (const Solid* solid : {data.solid0, data.solid1}) {
-        if (solid == nullptr || solid->body == nullptr) {
-            continue;
+        if (solid != nullptr) {
+            heaviest = std::max(heaviest, solid->axisMoment(direction));
         }
-        dMass mass;
-        dBodyGetMass(solid->body, &mass);
-        heaviest = std::max(heaviest, axisMoment(mass, dBodyGetRotation(solid->body), direction));
     }
     return heaviest;
 }
@@ -181,8 +305,8 @@ double Joint::axisInertia(int axis) const
 void Joint::wakeSolids()
 {
     for (Solid* solid : {data.solid0, data.solid1}) {
-        if (solid != nullptr && solid->body != nullptr) {
-            dBodyEnable(solid->body);
+        if (solid != nullptr && solid->body() != nullptr) {
+            dBodyEnable(solid->body());
         }
     }
 }

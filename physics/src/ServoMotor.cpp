@@ -1,7 +1,7 @@
 #include "physics/ServoMotor.h"
 
 #include "physics/Joint.h"
-#include "physics/ode/ServoRate.h"
+#include "physics/ode/MotorRate.h"
 #include "physics/src/OdeConversions.h"
 
 #include <algorithm>
@@ -56,7 +56,7 @@ void ServoMotor::update(double stepSize)
         velocity = servoRate(error, data.restoreSpeed, data.maxTorque,
                              data.joint->axisInertia(data.jointAxisNum), stepSize);
     }
-    data.joint->setAxisMotor(data.jointAxisNum, velocity, data.maxTorque);
+    data.joint->setAxisMotor(data.jointAxisNum, distinctRate(velocity, number), data.maxTorque);
 }
 
 } // namespace physics

@@ -5,7 +5,7 @@
 #include "physics/MaterialMixing.h"
 #include "physics/ServoMotor.h"
 #include "physics/Solid.h"
-#include "physics/ode/CoincidentContacts.h"
+#include "physics/ode/ContactRules.h"
 #include "physics/src/ShapeRecord.h"
 
 #include <ode/ode.h>
@@ -182,20 +182,25 @@ Solid* Simulator::createSolid()
 
 Joint* Simulator::createJoint()
 {
-    joints.push_back(std::unique_ptr<Joint>(new Joint(world)));
+    joints.push_back(std::unique_ptr<Joint>(new Joint(world, static_cast<long>(joints.size()))));
     return joints.back().get();
 }
 
 GearedMotor* Simulator::createGearedMotor()
 {
-    gearedMotors.push_back(std::unique_ptr<GearedMotor>(new GearedMotor()));
+    gearedMotors.push_back(std::unique_ptr<GearedMotor>(new GearedMotor(motorCount())));
     return gearedMotors.back().get();
 }
 
 ServoMotor* Simulator::createServoMotor()
 {
-    servoMotors.push_back(std::unique_ptr<ServoMotor>(new ServoMotor()));
+    servoMotors.push_back(std::unique_ptr<ServoMotor>(new ServoMotor(motorCount())));
     return servoMotors.back().get();
+}
+
+long Simulator::motorCount() const
+{
+    return static_cast<long>(gearedMotors.size() + servoMotors.size());
 }
 
 bool Simulator::simulate(float elapsedSeconds)
@@ -272,8 +277,13 @@ void Simulator::collidePair(dxGeom* a, dxGeom* b)
     }
     dBodyID bodyA = dGeomGetBody(a);
     dBodyID bodyB = dGeomGetBody(b);
+    // Solids joined to each other make no contacts. The engine's bodies may
+    // be joined through other solids of their groups: a wheel on its hub
+    // still meets the chassis the hub is fixed to. (Shapes of one body never
+    // reach this far.)
     if (bodyA != nullptr && bodyB != nullptr &&
-        dAreConnectedExcluding(bodyA, bodyB, dJointTypeContact)) {
+        dAreConnectedExcluding(bodyA, bodyB, dJointTypeContact) &&
+        shapeA->solid->isJoinedTo(shapeB->solid)) {
         return;
     }
     const bool awakeA = bodyA != nullptr && dBodyIsEnabled(bodyA);
@@ -291,6 +301,11 @@ void Simulator::collidePair(dxGeom* a, dxGeom* b)
     int count = dCollide(a, b, static_cast<int>(maxContacts), &points[0].geom, sizeof(dContact));
     if (count <= 0) {
         return;
+    }
+    if (shapeA->type == ShapeType::Mesh || shapeB->type == ShapeType::Mesh) {
+        const bool meshFirst = shapeA->type == ShapeType::Mesh;
+        count = keepFrontFaceContacts(points, count, meshFirst ? a : b, meshFirst,
+                                      dGeomGetPosition(meshFirst ? b : a));
     }
     count = mergeCoincidentContacts(points, count);
     const ContactSurface surface = mixMaterials(shapeA->material, shapeB->material);

@@ -1,10 +1,14 @@
 #include "physics/Solid.h"
 
 #include "physics/BoxShapeData.h"
+#include "physics/Joint.h"
 #include "physics/MeshShapeData.h"
 #include "physics/PlaneShapeData.h"
 #include "physics/SphereShapeData.h"
+#include "physics/ode/MotorRate.h"
 #include "physics/src/OdeConversions.h"
+#include "physics/src/Pose.h"
+#include "physics/src/RigidGroup.h"
 #include "physics/src/ShapeRecord.h"
 
 #include <algorithm>
@@ -17,23 +21,6 @@ namespace {
 // A new solid's tendency to sleep: it falls asleep after resting for a
 // while, which spares the solver loose objects that have settled.
 constexpr float kDefaultSleepiness = 0.5f;
-// At sleepiness 1 a solid slower than this (units and radians per second)
-// counts as resting; lower sleepiness scales the thresholds down.
-constexpr double kRestSpeedAtFullSleepiness = 0.2;
-// How long a solid must rest before it sleeps, seconds.
-constexpr double kRestTime = 0.5;
-
-bool isUnturned(const Matrix44& m)
-{
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            if (m.at(row, column) != (row == column ? 1.0f : 0.0f)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 void placeGeom(dGeomID geom, const Matrix44& pose)
 {
@@ -49,9 +36,7 @@ Solid::Solid(dxWorld* world, dxSpace* staticSpace, dxSpace* dynamicSpace)
     : world(world), staticSpace(staticSpace), dynamicSpace(dynamicSpace),
       sleepiness(kDefaultSleepiness)
 {
-    body = dBodyCreate(world);
-    dBodySetData(body, this);
-    applySleepiness();
+    group = std::make_shared<RigidGroup>(world, this);
 }
 
 Solid::~Solid()
@@ -62,9 +47,19 @@ Solid::~Solid()
             dGeomTriMeshDataDestroy(shape->meshData);
         }
     }
-    if (body != nullptr) {
-        dBodyDestroy(body);
+}
+
+dxBody* Solid::body() const
+{
+    return group ? group->body : nullptr;
+}
+
+Pose Solid::worldPose() const
+{
+    if (!group) {
+        return Pose::of(staticTransform);
     }
+    return group->poseOf(group->memberOf(this));
 }
 
 void Solid::setStatic(bool makeStatic)
@@ -72,48 +67,52 @@ void Solid::setStatic(bool makeStatic)
     if (makeStatic == isStatic()) {
         return;
     }
-    const Matrix44 pose = getTransform();
+    const Pose pose = worldPose();
     if (makeStatic) {
-        // Joints hold the body; they must be made after the solid's kind is set.
-        assert(dBodyGetNumJoints(body) == 0);
+        const std::shared_ptr<RigidGroup> left = group;
+        group.reset();
         for (auto& shape : shapes) {
-            if (shape->type != ShapeType::Plane) {
-                dGeomSetBody(shape->geom, nullptr);
-            }
+            dGeomSetBody(shape->geom, nullptr);
             dSpaceRemove(dynamicSpace, shape->geom);
             dSpaceAdd(staticSpace, shape->geom);
         }
-        dBodyDestroy(body);
-        body = nullptr;
-        centreOfMass[0] = centreOfMass[1] = centreOfMass[2] = 0.0;
-        staticTransform = pose;
+        staticTransform = pose.toMatrix44();
         placeStaticGeoms();
+        if (!left->isAlone()) {
+            // The rest of the group stays one where fixed joints still hold
+            // it together; those to this solid now hold it to a static one.
+            RigidGroup::remove(left, this);
+        }
     } else {
-        body = dBodyCreate(world);
-        dBodySetData(body, this);
-        applySleepiness();
+        group = std::make_shared<RigidGroup>(world, this);
         for (auto& shape : shapes) {
             // Planes and meshes belong on static solids.
             assert(shape->type != ShapeType::Plane && shape->type != ShapeType::Mesh);
             dSpaceRemove(staticSpace, shape->geom);
             dSpaceAdd(dynamicSpace, shape->geom);
-            dGeomSetBody(shape->geom, body);
         }
-        staticTransform = pose;
-        updateMass();
-        setTransform(pose);
+        group->refresh(pose);
+        for (Joint* joint : std::vector<Joint*>(joints)) {
+            const Solid* other = joint->otherSolid(this);
+            if (joint->holdsFixed() && other->group && other->group != group) {
+                group = RigidGroup::join(group, other->group);
+            }
+        }
     }
+    Joint::bindInOrder(joints);
 }
 
 bool Solid::isStatic() const
 {
-    return body == nullptr;
+    return !group;
 }
 
 void Solid::setSleepiness(float value)
 {
     sleepiness = value;
-    applySleepiness();
+    if (group) {
+        group->applySleepiness();
+    }
 }
 
 float Solid::getSleepiness() const
@@ -123,55 +122,32 @@ float Solid::getSleepiness() const
 
 bool Solid::isSleeping() const
 {
-    return body != nullptr && !dBodyIsEnabled(body);
-}
-
-void Solid::applySleepiness()
-{
-    if (body == nullptr) {
-        return;
-    }
-    if (sleepiness <= 0.0f) {
-        // ODE puts an island to sleep only when every body in it may sleep
-        // and rests, so this solid also keeps every solid joined to it awake.
-        dBodySetAutoDisableFlag(body, 0);
-        dBodyEnable(body);
-        return;
-    }
-    const double restSpeed = kRestSpeedAtFullSleepiness * std::min(1.0f, sleepiness);
-    dBodySetAutoDisableFlag(body, 1);
-    dBodySetAutoDisableLinearThreshold(body, restSpeed);
-    dBodySetAutoDisableAngularThreshold(body, restSpeed);
-    dBodySetAutoDisableAverageSamplesCount(body, 1);
-    dBodySetAutoDisableSteps(body, 0);
-    dBodySetAutoDisableTime(body, kRestTime);
+    return group && !dBodyIsEnabled(group->body);
 }
 
 void Solid::setTransform(const Matrix44& transform)
 {
     staticTransform = transform;
-    if (body == nullptr) {
+    if (!group) {
         placeStaticGeoms();
         return;
     }
-    double centre[3];
-    transformPoint(transform, centreOfMass, centre);
-    dMatrix3 rotation;
-    toOdeRotation(transform, rotation);
-    dBodySetPosition(body, centre[0], centre[1], centre[2]);
-    dBodySetRotation(body, rotation);
-    dBodyEnable(body);
+    // The group moves so that this solid is where it is told to be.
+    const RigidGroup::Member& member = group->memberOf(this);
+    Pose frame = Pose::of(transform);
+    if (&member != &group->members.front()) {
+        frame = frame * inverse(member.placement);
+    }
+    group->place(frame);
+    dBodyEnable(group->body);
 }
 
 Matrix44 Solid::getTransform() const
 {
-    if (body == nullptr) {
+    if (!group) {
         return staticTransform;
     }
-    // The body sits at the centre of mass; the solid's origin is behind it.
-    dVector3 origin;
-    dBodyGetRelPointPos(body, -centreOfMass[0], -centreOfMass[1], -centreOfMass[2], origin);
-    return fromOdePose(origin, dBodyGetRotation(body));
+    return worldPose().toMatrix44();
 }
 
 void Solid::addShape(const ShapeData& data)
@@ -184,7 +160,7 @@ void Solid::addShape(const ShapeData& data)
     shape->contactGroup = data.contactGroup;
     assert(data.contactGroup < 32);
 
-    dSpaceID space = body == nullptr ? staticSpace : dynamicSpace;
+    dSpaceID space = group ? dynamicSpace : staticSpace;
     switch (data.type) {
     case ShapeType::Box: {
         const auto& box = static_cast<const BoxShapeData&>(data);
@@ -201,7 +177,7 @@ void Solid::addShape(const ShapeData& data)
         break;
     }
     case ShapeType::Plane: {
-        assert(body == nullptr && "planes belong on static solids");
+        assert(!group && "planes belong on static solids");
         const auto& plane = static_cast<const PlaneShapeData&>(data);
         for (int i = 0; i < 4; ++i) {
             shape->plane[i] = plane.abcd[i];
@@ -211,7 +187,7 @@ void Solid::addShape(const ShapeData& data)
         break;
     }
     case ShapeType::Mesh: {
-        assert(body == nullptr && "meshes belong on static solids");
+        assert(!group && "meshes belong on static solids");
         const auto& mesh = static_cast<const MeshShapeData&>(data);
         shape->meshData = dGeomTriMeshDataCreate();
         // Read in place: the vertices are floats and the indices 32-bit.
@@ -224,18 +200,16 @@ void Solid::addShape(const ShapeData& data)
     }
     }
     dGeomSetData(shape->geom, shape.get());
-    if (body != nullptr) {
-        dGeomSetBody(shape->geom, body);
-    }
     shapes.push_back(std::move(shape));
 
-    if (body == nullptr) {
-        placeStaticGeoms();
-        updateMass();
+    dMass total;
+    massAboutOrigin(total);
+    mass = total.mass;
+    if (group) {
+        // The group's body moves to the new centre of mass; the solids stay.
+        group->refresh();
     } else {
-        const Matrix44 pose = getTransform();
-        updateMass();
-        setTransform(pose);
+        placeStaticGeoms();
     }
 }
 
@@ -244,9 +218,8 @@ int Solid::getShapeCount() const
     return static_cast<int>(shapes.size());
 }
 
-void Solid::updateMass()
+void Solid::massAboutOrigin(dMass& total) const
 {
-    dMass total;
     dMassSetZero(&total);
     for (const auto& shape : shapes) {
         dMass part;
@@ -268,47 +241,35 @@ void Solid::updateMass()
         dMassTranslate(&part, shape->offset[12], shape->offset[13], shape->offset[14]);
         dMassAdd(&total, &part);
     }
-    mass = total.mass;
-    if (body == nullptr || !(total.mass > 0.0)) {
-        // A dynamic solid without mass keeps ODE's unit mass and can move.
-        attachGeoms();
-        return;
-    }
-    // ODE wants the centre of mass at the body's origin, so the body moves
-    // there and the shapes are offset back.
-    for (int i = 0; i < 3; ++i) {
-        centreOfMass[i] = total.c[i];
-    }
-    dMassTranslate(&total, -total.c[0], -total.c[1], -total.c[2]);
-    dBodySetMass(body, &total);
-    attachGeoms();
 }
 
-void Solid::attachGeoms()
+double Solid::axisMoment(const double direction[3]) const
 {
-    if (body == nullptr) {
-        return;
+    if (!group) {
+        return 0.0;
     }
-    for (auto& shape : shapes) {
-        const double x = shape->offset[12] - centreOfMass[0];
-        const double y = shape->offset[13] - centreOfMass[1];
-        const double z = shape->offset[14] - centreOfMass[2];
-        if (x == 0.0 && y == 0.0 && z == 0.0 && isUnturned(shape->offset)) {
-            // A shape where the body is shares the body's pose: with an
-            // offset ODE computes and stores a pose of its own every step.
-            dGeomClearOffset(shape->geom);
-            continue;
+    const RigidGroup::Member& member = group->memberOf(this);
+    const dReal* bodyRotation = dBodyGetRotation(group->body);
+    if (&member == &group->members.front() || member.placement.isUnturned()) {
+        return physics::axisMoment(member.ownMass, bodyRotation, direction);
+    }
+    Pose turned = Pose::ofBody(group->body) * member.placement;
+    return physics::axisMoment(member.ownMass, turned.rotation, direction);
+}
+
+bool Solid::isJoinedTo(const Solid* other) const
+{
+    for (const Joint* joint : joints) {
+        if (joint->otherSolid(this) == other) {
+            return true;
         }
-        dMatrix3 rotation;
-        toOdeRotation(shape->offset, rotation);
-        dGeomSetOffsetPosition(shape->geom, x, y, z);
-        dGeomSetOffsetRotation(shape->geom, rotation);
     }
+    return false;
 }
 
 void Solid::placeStaticGeoms()
 {
-    if (body != nullptr) {
+    if (group) {
         return;
     }
     const Matrix44& pose = staticTransform;
@@ -336,36 +297,42 @@ float Solid::getMass() const
 
 Vec3 Solid::getLinearVel() const
 {
-    if (body == nullptr) {
+    if (!group) {
         return Vec3{};
     }
     const Matrix44 pose = getTransform();
     dVector3 velocity;
-    dBodyGetPointVel(body, pose[12], pose[13], pose[14], velocity);
+    dBodyGetPointVel(group->body, pose[12], pose[13], pose[14], velocity);
     return toVec3(velocity);
 }
 
 void Solid::setLinearVel(const Vec3& vel)
 {
-    if (body == nullptr) {
+    if (!group) {
         return;
     }
-    // The body moves at its centre of mass; the solid's origin turns about it.
+    // The body moves at the group's centre of mass; this solid's origin
+    // turns about it.
+    const RigidGroup::Member& member = group->memberOf(this);
+    dReal toCentre[3];
+    for (int i = 0; i < 3; ++i) {
+        toCentre[i] = group->centre[i] - member.placement.position[i];
+    }
     dVector3 arm;
-    dBodyVectorToWorld(body, centreOfMass[0], centreOfMass[1], centreOfMass[2], arm);
-    const dReal* w = dBodyGetAngularVel(body);
-    dBodySetLinearVel(body, vel.x + (w[1] * arm[2] - w[2] * arm[1]),
+    dBodyVectorToWorld(group->body, toCentre[0], toCentre[1], toCentre[2], arm);
+    const dReal* w = dBodyGetAngularVel(group->body);
+    dBodySetLinearVel(group->body, vel.x + (w[1] * arm[2] - w[2] * arm[1]),
                       vel.y + (w[2] * arm[0] - w[0] * arm[2]),
                       vel.z + (w[0] * arm[1] - w[1] * arm[0]));
-    dBodyEnable(body);
+    dBodyEnable(group->body);
 }
 
 Vec3 Solid::getAngularVel() const
 {
-    if (body == nullptr) {
+    if (!group) {
         return Vec3{};
     }
-    const dReal* w = dBodyGetAngularVel(body);
+    const dReal* w = dBodyGetAngularVel(group->body);
     return Vec3{static_cast<float>(radiansToDegrees(w[0])),
                 static_cast<float>(radiansToDegrees(w[1])),
                 static_cast<float>(radiansToDegrees(w[2]))};

@@ -196,27 +196,46 @@ TEST(ContactPairs, StaticShapesAreNeverTestedAgainstEachOther)
 TEST(ContactPairs, JoinedSolidsMakeNoContacts)
 {
     // A hub box sits inside its wheel's sphere; only the joint may act
-    // between them. Two loose overlapping solids, for contrast, are pushed
-    // apart.
-    for (bool joined : {true, false}) {
-        SCOPED_TRACE(joined ? "joined" : "loose");
+    // between them. Fixed-joined, the two are one body whose shapes never
+    // meet; on a wheel joint the pair is tested and makes no contacts. Two
+    // loose overlapping solids, for contrast, are pushed apart.
+    struct Case {
+        const char* name;
+        bool joined;
+        JointType type;
+        int pairs; ///< shape pairs that reach the contact test
+    };
+    const Case cases[] = {
+        {"fixed joint", true, JointType::Fixed, 0},
+        {"wheel joint", true, JointType::Wheel, 1},
+        {"loose", false, JointType::Fixed, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         PhysicsScene scene;
         scene.simulator().setGravity(Vec3{});
         Solid* wheel = scene.addSphere(Vec3{0.0f, 0.0f, 0.0f}, 1.0f);
         Solid* hub = scene.addBox(Vec3{0.3f, 0.0f, 0.0f}, Vec3{0.5f, 0.5f, 0.5f});
-        if (joined) {
-            addFixedJoint(scene, hub, wheel);
+        if (c.joined) {
+            JointData data;
+            data.setType(c.type);
+            data.solid0 = hub;
+            data.solid1 = wheel;
+            data.anchor = Vec3{0.3f, 0.0f, 0.0f};
+            data.axis[0].direction = Vec3{0.0f, 1.0f, 0.0f};
+            data.axis[1].direction = Vec3{1.0f, 0.0f, 0.0f};
+            scene.simulator().createJoint()->init(data);
         }
         scene.simulator().simulate(0.02f);
-        EXPECT_EQ(scene.simulator().getShapePairCount(), 1);
-        if (joined) {
+        EXPECT_EQ(scene.simulator().getShapePairCount(), c.pairs);
+        if (c.joined) {
             EXPECT_EQ(scene.simulator().getContactCount(), 0);
         } else {
             EXPECT_GT(scene.simulator().getContactCount(), 0);
         }
         scene.run(0.5);
         const float gap = position(hub).x - position(wheel).x;
-        if (joined) {
+        if (c.joined) {
             EXPECT_NEAR(gap, 0.3f, 1e-3f);
         } else {
             EXPECT_GT(gap, 0.5f);

@@ -94,11 +94,13 @@ void CarRighter::right(int c)
     const SbVec3f place(spot[0], scene.scene->HMap.heightAt(spot[0], spot[1]) + dropHeight,
                         spot[1]);
 
+    // Every part's new pose from where the car lies, before any is moved:
+    // the parts fixed to the chassis move with whichever of them is placed.
     std::vector<PhysObject*> parts = car->getBodies();
     parts.push_back(car->getCameraMountBody());
+    std::vector<physics::Matrix44> poses;
     for (PhysObject* part : parts) {
-        physics::Solid* solid = part->getSolid();
-        physics::Matrix44 t = solid->getTransform();
+        physics::Matrix44 t = part->getSolid()->getTransform();
         for (int column = 0; column < 3; ++column) {
             const SbVec3f a =
                 rotate(turn, SbVec3f(t[4 * column], t[4 * column + 1], t[4 * column + 2]));
@@ -108,7 +110,10 @@ void CarRighter::right(int c)
         const SbVec3f p = place + rotate(turn, SbVec3f(t[12], t[13], t[14]) - centre);
         for (int row = 0; row < 3; ++row)
             t[12 + row] = p[row];
-        solid->setTransform(t);
-        solid->setLinearVel({0.0f, 0.0f, 0.0f});
+        poses.push_back(t);
     }
+    for (size_t i = 0; i < parts.size(); ++i)
+        parts[i]->getSolid()->setTransform(poses[i]);
+    for (PhysObject* part : parts)
+        part->getSolid()->setLinearVel({0.0f, 0.0f, 0.0f});
 }

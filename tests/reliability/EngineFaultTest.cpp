@@ -23,8 +23,11 @@ namespace {
 void upturn(Car* car, float lift)
 {
     const SbVec3f c = scene_test::positionOf(car->getChassis());
+    // Every part's new pose before any is moved: the parts fixed to the
+    // chassis move with whichever of them is placed.
     std::vector<PhysObject*> parts = car->getBodies();
     parts.push_back(car->getCameraMountBody());
+    std::vector<physics::Matrix44> poses;
     for (PhysObject* part : parts) {
         physics::Matrix44 t = part->getSolid()->getTransform();
         for (int column = 0; column < 3; ++column) {
@@ -33,8 +36,10 @@ void upturn(Car* car, float lift)
         }
         t[12] = 2 * c[0] - t[12];
         t[13] = 2 * c[1] + lift - t[13];
-        part->getSolid()->setTransform(t);
+        poses.push_back(t);
     }
+    for (size_t i = 0; i < parts.size(); ++i)
+        parts[i]->getSolid()->setTransform(poses[i]);
 }
 
 TEST(UpturnedCars, DrivenHardOnTheTerrainTheSolverNeverFails)

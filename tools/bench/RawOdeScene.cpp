@@ -1,7 +1,7 @@
 #include "tools/bench/RawOdeScene.h"
 
-#include "physics/ode/CoincidentContacts.h"
-#include "physics/ode/ServoRate.h"
+#include "physics/ode/ContactRules.h"
+#include "physics/ode/MotorRate.h"
 #include "terrain/Terrain.h"
 
 #include <algorithm>

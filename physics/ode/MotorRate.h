@@ -24,4 +24,12 @@ double axisMoment(const dMass& mass, const dReal* rotation, const dReal directio
 double servoRate(double error, double restoreSpeed, double maxTorque, double inertia,
                  double stepSize);
 
+/// The rate a motor gives its axis (radians per second), set apart in its
+/// last digits by the motor's number, the order in which it was made. ODE's
+/// direct solver fails ("LCP internal error, s <= 0") when two rows of its
+/// system reach a bound at exactly the same point, and the mirror-image
+/// wheels of a car on one body have rows equal to the last bit: two motors
+/// never aim at quite the same rate.
+double distinctRate(double rate, long motorNumber);
+
 } // namespace physics

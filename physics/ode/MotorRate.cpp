@@ -1,9 +1,22 @@
-#include "physics/ode/ServoRate.h"
+#include "physics/ode/MotorRate.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace physics {
+
+namespace {
+
+// Rate that sets one motor apart from the next, radians per second: far above
+// the rounding of the solver's rows (a drive motor's rate is some 20 rad/s),
+// far below anything a wheel shows (a thousandth of a degree in half an
+// hour).
+constexpr double kRateSpacing = 1e-9;
+// Motors numbered this far apart share a rate again; their wheels are not
+// one another's mirror image.
+constexpr long kDistinctRates = 8;
+
+} // namespace
 
 double axisMoment(const dMass& mass, const dReal* rotation, const dReal direction[3])
 {
@@ -38,6 +51,11 @@ double servoRate(double error, double restoreSpeed, double maxTorque, double ine
     const double steps = std::sqrt(2.0 * std::fabs(error) / (brake * stepSize) + 0.25) - 0.5;
     const double fastest = brake * steps;
     return std::min(std::max(rate, -fastest), fastest);
+}
+
+double distinctRate(double rate, long motorNumber)
+{
+    return rate + kRateSpacing * static_cast<double>(motorNumber % kDistinctRates);
 }
 
 } // namespace physics

@@ -19,4 +19,15 @@ constexpr double kCoincidentContactDistance = 1e-3;
 /// point make dWorldStep's LCP fail ("LCP internal error, s <= 0").
 int mergeCoincidentContacts(dContact* points, int count);
 
+/// Keeps, at the front of the array, the contacts of a shape with a triangle
+/// mesh that count when each triangle is solid from the side it faces: the
+/// shape's centre is in front of the triangle's plane and the contact pushes
+/// it further to the front. Returns how many remain; meshFirst: the mesh was
+/// the first geom given to dCollide. ODE's sphere-mesh test already works so;
+/// its box-mesh test does not, and its contacts from triangles facing away
+/// pull a box into the mesh against those beside it that push it out, which
+/// makes dWorldStep's LCP fail ("LCP internal error, s <= 0").
+int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFirst,
+                          const dReal* centre);
+
 } // namespace physics

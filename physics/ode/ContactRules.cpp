@@ -1,0 +1,63 @@
+#include "physics/ode/ContactRules.h"
+
+namespace physics {
+
+int mergeCoincidentContacts(dContact* points, int count)
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const dContactGeom& candidate = points[i].geom;
+        int same = 0;
+        while (same < kept) {
+            const dReal* p = points[same].geom.pos;
+            const double dx = candidate.pos[0] - p[0];
+            const double dy = candidate.pos[1] - p[1];
+            const double dz = candidate.pos[2] - p[2];
+            if (dx * dx + dy * dy + dz * dz <
+                kCoincidentContactDistance * kCoincidentContactDistance) {
+                break;
+            }
+            ++same;
+        }
+        if (same == kept) {
+            points[kept++] = points[i];
+        } else if (candidate.depth > points[same].geom.depth) {
+            points[same] = points[i];
+        }
+    }
+    return kept;
+}
+
+int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFirst,
+                          const dReal* centre)
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const dContactGeom& contact = points[i].geom;
+        const int triangle = meshFirst ? contact.side1 : contact.side2;
+        bool keep = true;
+        if (triangle >= 0) {
+            dVector3 v0, v1, v2;
+            dGeomTriMeshGetTriangle(mesh, triangle, &v0, &v1, &v2);
+            const dReal e1[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
+            const dReal e2[3] = {v2[0] - v0[0], v2[1] - v0[1], v2[2] - v0[2]};
+            // Counter-clockwise seen from the side the triangle faces.
+            const dReal facing[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                     e1[0] * e2[1] - e1[1] * e2[0]};
+            // The contact pushes the first geom along its normal, the second
+            // against it.
+            const dReal* n = contact.normal;
+            const dReal along = n[0] * facing[0] + n[1] * facing[1] + n[2] * facing[2];
+            const dReal push = meshFirst ? -along : along;
+            const dReal front = (centre[0] - v0[0]) * facing[0] + (centre[1] - v0[1]) * facing[1] +
+                                (centre[2] - v0[2]) * facing[2];
+            keep = push >= 0.0 && front >= 0.0;
+        }
+        if (keep) {
+            points[kept++] = points[i];
+        }
+    }
+    return kept;
+}
+
+} // namespace physics

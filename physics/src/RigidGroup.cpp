@@ -1,0 +1,481 @@
+#include "physics/src/RigidGroup.h"
+
+#include "physics/Joint.h"
+#include "physics/Solid.h"
+#include "physics/src/ShapeRecord.h"
+
+#include <algorithm>
+#include <cassert>
+#include <tuple>
+
+namespace physics {
+
+namespace {
+
+// A new solid's tendency to sleep is set by the Solid; these turn the least
+// sleepy member's into the body's settings. At sleepiness 1 a body slower than
+// this (units and radians per second) counts as resting; lower sleepiness
+// scales the thresholds down.
+constexpr double kRestSpeedAtFullSleepiness = 0.2;
+// How long a body must rest before it sleeps, seconds.
+constexpr double kRestTime = 0.5;
+
+void cross(const dReal a[3], const dReal b[3], dReal result[3])
+{
+    result[0] = a[1] * b[2] - a[2] * b[1];
+    result[1] = a[2] * b[0] - a[0] * b[2];
+    result[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+/// The inertia of a body about its centre in world axes: R I R^T, row-major 3x3.
+void worldInertia(dBodyID body, double result[9])
+{
+    dMass mass;
+    dBodyGetMass(body, &mass);
+    const dReal* r = dBodyGetRotation(body);
+    double ri[9];
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            ri[3 * row + column] = r[4 * row] * mass.I[column] +
+                                   r[4 * row + 1] * mass.I[4 + column] +
+                                   r[4 * row + 2] * mass.I[8 + column];
+        }
+    }
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            result[3 * row + column] = ri[3 * row] * r[4 * column] +
+                                       ri[3 * row + 1] * r[4 * column + 1] +
+                                       ri[3 * row + 2] * r[4 * column + 2];
+        }
+    }
+}
+
+/// x with m x = b for a symmetric positive definite 3x3 m (row-major); false
+/// when m is singular.
+bool solve3(const double m[9], const double b[3], double x[3])
+{
+    const double c00 = m[4] * m[8] - m[5] * m[7];
+    const double c01 = m[5] * m[6] - m[3] * m[8];
+    const double c02 = m[3] * m[7] - m[4] * m[6];
+    const double det = m[0] * c00 + m[1] * c01 + m[2] * c02;
+    if (!(det > 0.0)) {
+        return false;
+    }
+    const double inverse[9] = {c00, m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4],
+                               c01, m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5],
+                               c02, m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]};
+    for (int row = 0; row < 3; ++row) {
+        x[row] =
+            (inverse[3 * row] * b[0] + inverse[3 * row + 1] * b[1] + inverse[3 * row + 2] * b[2]) /
+            det;
+    }
+    return true;
+}
+
+/// How a body moves: the velocity of its centre, its spin, where the centre is.
+struct Motion {
+    dVector3 velocity;
+    dVector3 spin;
+    dVector3 centre;
+    bool awake;
+
+    explicit Motion(dBodyID body)
+    {
+        const dReal* v = dBodyGetLinearVel(body);
+        const dReal* w = dBodyGetAngularVel(body);
+        const dReal* p = dBodyGetPosition(body);
+        for (int i = 0; i < 3; ++i) {
+            velocity[i] = v[i];
+            spin[i] = w[i];
+            centre[i] = p[i];
+        }
+        awake = dBodyIsEnabled(body) != 0;
+    }
+
+    bool isAtRest() const
+    {
+        for (int i = 0; i < 3; ++i) {
+            if (velocity[i] != 0.0 || spin[i] != 0.0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// Sets a body that carries part of this motion: its centre moves as the
+    /// point of this body where it lies.
+    void carry(dBodyID body) const
+    {
+        const dReal* p = dBodyGetPosition(body);
+        const dReal arm[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+        dReal turn[3];
+        cross(spin, arm, turn);
+        dBodySetLinearVel(body, velocity[0] + turn[0], velocity[1] + turn[1],
+                          velocity[2] + turn[2]);
+        dBodySetAngularVel(body, spin[0], spin[1], spin[2]);
+        if (awake) {
+            dBodyEnable(body);
+        } else {
+            dBodyDisable(body);
+        }
+    }
+};
+
+/// Index of a solid among the members, or -1.
+int indexOf(const std::vector<RigidGroup::Member>& members, const Solid* solid)
+{
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (members[i].solid == solid) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+RigidGroup::RigidGroup(dWorldID world, Solid* solid) : world(world), body(dBodyCreate(world))
+{
+    members.push_back(Member{solid, Pose()});
+    applySleepiness();
+}
+
+RigidGroup::~RigidGroup()
+{
+    dBodyDestroy(body);
+}
+
+const RigidGroup::Member& RigidGroup::memberOf(const Solid* solid) const
+{
+    const int i = indexOf(members, solid);
+    assert(i >= 0);
+    return members[static_cast<size_t>(i)];
+}
+
+Pose RigidGroup::framePose() const
+{
+    const Pose now = Pose::ofBody(body);
+    if (placed && now == placedBody) {
+        return placedFrame;
+    }
+    // The body sits at the centre of mass; the frame's origin is behind it.
+    Pose frame = now;
+    const dReal back[3] = {-centre[0], -centre[1], -centre[2]};
+    now.apply(back, frame.position);
+    return frame;
+}
+
+Pose RigidGroup::poseOf(const Member& member) const
+{
+    if (&member == &members.front()) {
+        return framePose();
+    }
+    return framePose() * member.placement;
+}
+
+void RigidGroup::place(const Pose& frame)
+{
+    dReal at[3];
+    frame.apply(centre, at);
+    dBodySetPosition(body, at[0], at[1], at[2]);
+    dBodySetRotation(body, frame.rotation);
+    placedFrame = frame;
+    placedBody = Pose::ofBody(body);
+    placed = true;
+}
+
+RigidGroup::BodyState RigidGroup::save() const
+{
+    BodyState state;
+    const dReal* p = dBodyGetPosition(body);
+    const dReal* q = dBodyGetQuaternion(body);
+    for (int i = 0; i < 4; ++i) {
+        state.position[i] = i < 3 ? p[i] : 0.0;
+        state.turn[i] = q[i];
+    }
+    state.placedFrame = placedFrame;
+    state.placedBody = placedBody;
+    state.placed = placed;
+    return state;
+}
+
+void RigidGroup::restore(const BodyState& state)
+{
+    dBodySetPosition(body, state.position[0], state.position[1], state.position[2]);
+    dBodySetQuaternion(body, state.turn);
+    placedFrame = state.placedFrame;
+    placedBody = state.placedBody;
+    placed = state.placed;
+}
+
+void RigidGroup::refresh()
+{
+    refresh(framePose());
+}
+
+void RigidGroup::refresh(const Pose& frame)
+{
+    dMass total;
+    dMassSetZero(&total);
+    for (Member& member : members) {
+        dMass part;
+        member.solid->massAboutOrigin(part);
+        member.ownMass = part;
+        if (part.mass > 0.0) {
+            dMassTranslate(&member.ownMass, -part.c[0], -part.c[1], -part.c[2]);
+        }
+        if (isAlone()) {
+            total = part;
+        } else if (part.mass > 0.0) {
+            // Each solid's own mass moved to its place in the frame, in the
+            // order the solids joined.
+            if (!member.placement.isUnturned()) {
+                dMassRotate(&part, member.placement.rotation);
+            }
+            dMassTranslate(&part, member.placement.position[0], member.placement.position[1],
+                           member.placement.position[2]);
+            dMassAdd(&total, &part);
+        }
+    }
+
+    const Motion before(body);
+    if (total.mass > 0.0) {
+        // ODE wants the centre of mass at the body's origin, so the body
+        // moves there and the shapes are offset back.
+        for (int i = 0; i < 3; ++i) {
+            centre[i] = total.c[i];
+        }
+        dMassTranslate(&total, -total.c[0], -total.c[1], -total.c[2]);
+        dBodySetMass(body, &total);
+    } else {
+        // Without mass the body keeps ODE's unit mass at the frame's origin.
+        centre[0] = centre[1] = centre[2] = 0.0;
+    }
+    place(frame);
+    // The solids go on moving as they moved.
+    if (!before.isAtRest()) {
+        before.carry(body);
+    }
+    for (const Member& member : members) {
+        attachGeoms(member);
+    }
+    rebindJoints();
+}
+
+void RigidGroup::attachGeoms(const Member& member)
+{
+    const bool first = &member == &members.front();
+    for (auto& shape : member.solid->shapes) {
+        if (dGeomGetBody(shape->geom) != body) {
+            dGeomSetBody(shape->geom, body);
+        }
+        // The shape's pose relative to the body, which sits at the centre.
+        Pose offset = Pose::of(shape->offset);
+        if (!first) {
+            offset = member.placement * offset;
+        }
+        for (int i = 0; i < 3; ++i) {
+            offset.position[i] -= centre[i];
+        }
+        if (offset.position[0] == 0.0 && offset.position[1] == 0.0 && offset.position[2] == 0.0 &&
+            offset.isUnturned()) {
+            // A shape where the body is shares the body's pose: with an
+            // offset ODE computes and stores a pose of its own every step.
+            dGeomClearOffset(shape->geom);
+            continue;
+        }
+        dGeomSetOffsetPosition(shape->geom, offset.position[0], offset.position[1],
+                               offset.position[2]);
+        dGeomSetOffsetRotation(shape->geom, offset.rotation);
+    }
+}
+
+void RigidGroup::applySleepiness()
+{
+    float least = 1.0f;
+    for (const Member& member : members) {
+        least = std::min(least, member.solid->sleepiness);
+    }
+    if (least <= 0.0f) {
+        // ODE puts an island to sleep only when every body in it may sleep
+        // and rests, so this group also keeps every solid joined to it awake.
+        dBodySetAutoDisableFlag(body, 0);
+        dBodyEnable(body);
+        return;
+    }
+    const double restSpeed = kRestSpeedAtFullSleepiness * least;
+    dBodySetAutoDisableFlag(body, 1);
+    dBodySetAutoDisableLinearThreshold(body, restSpeed);
+    dBodySetAutoDisableAngularThreshold(body, restSpeed);
+    dBodySetAutoDisableAverageSamplesCount(body, 1);
+    dBodySetAutoDisableSteps(body, 0);
+    dBodySetAutoDisableTime(body, kRestTime);
+}
+
+void RigidGroup::rebindJoints() const
+{
+    std::vector<Joint*> joints;
+    for (const Member& member : members) {
+        joints.insert(joints.end(), member.solid->joints.begin(), member.solid->joints.end());
+    }
+    Joint::bindInOrder(joints);
+}
+
+std::shared_ptr<RigidGroup> RigidGroup::join(std::shared_ptr<RigidGroup> a,
+                                             std::shared_ptr<RigidGroup> b)
+{
+    assert(a != b);
+    dMass massA, massB;
+    dBodyGetMass(a->body, &massA);
+    dBodyGetMass(b->body, &massB);
+    const bool keepA = massA.mass > massB.mass;
+    const std::shared_ptr<RigidGroup> kept = keepA ? a : b;
+    const std::shared_ptr<RigidGroup> gone = keepA ? b : a;
+
+    // Their momentum before, about the joined centre worked out below.
+    const Motion keptMotion(kept->body);
+    const Motion goneMotion(gone->body);
+    const double keptMass = keepA ? massA.mass : massB.mass;
+    const double goneMass = keepA ? massB.mass : massA.mass;
+    double keptInertia[9], goneInertia[9];
+    worldInertia(kept->body, keptInertia);
+    worldInertia(gone->body, goneInertia);
+
+    const Pose frame = kept->framePose();
+    const Pose backToFrame = inverse(frame);
+    for (const Member& member : gone->members) {
+        kept->members.push_back(Member{member.solid, backToFrame * gone->poseOf(member)});
+        member.solid->group = kept;
+    }
+    gone->members.clear();
+    kept->refresh(frame);
+    kept->applySleepiness();
+
+    if (!keptMotion.isAtRest() || !goneMotion.isAtRest()) {
+        // One body now: the momentum and the angular momentum about the
+        // joined centre stay what the two had.
+        const dReal* c = dBodyGetPosition(kept->body);
+        double momentum[3], angular[3] = {0, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            momentum[i] = keptMass * keptMotion.velocity[i] + goneMass * goneMotion.velocity[i];
+        }
+        for (const auto& [motion, mass, inertia] :
+             {std::make_tuple(&keptMotion, keptMass, keptInertia),
+              std::make_tuple(&goneMotion, goneMass, goneInertia)}) {
+            const dReal arm[3] = {motion->centre[0] - c[0], motion->centre[1] - c[1],
+                                  motion->centre[2] - c[2]};
+            dReal carried[3];
+            cross(arm, motion->velocity, carried);
+            for (int row = 0; row < 3; ++row) {
+                angular[row] += inertia[3 * row] * motion->spin[0] +
+                                inertia[3 * row + 1] * motion->spin[1] +
+                                inertia[3 * row + 2] * motion->spin[2] + mass * carried[row];
+            }
+        }
+        const double total = keptMass + goneMass;
+        dBodySetLinearVel(kept->body, momentum[0] / total, momentum[1] / total,
+                          momentum[2] / total);
+        double joinedInertia[9], spin[3];
+        worldInertia(kept->body, joinedInertia);
+        if (solve3(joinedInertia, angular, spin)) {
+            dBodySetAngularVel(kept->body, spin[0], spin[1], spin[2]);
+        }
+    }
+    if (keptMotion.awake || goneMotion.awake) {
+        dBodyEnable(kept->body);
+    }
+    return kept;
+}
+
+void RigidGroup::remove(const std::shared_ptr<RigidGroup>& group, Solid* solid)
+{
+    const int i = indexOf(group->members, solid);
+    assert(i >= 0);
+    const Pose frame = group->framePose();
+    group->members.erase(group->members.begin() + i);
+    if (solid->group == group) {
+        solid->group.reset();
+    }
+    if (group->members.empty()) {
+        return;
+    }
+    part(group, frame);
+}
+
+void RigidGroup::part(const std::shared_ptr<RigidGroup>& group)
+{
+    part(group, group->framePose());
+}
+
+void RigidGroup::part(const std::shared_ptr<RigidGroup>& group, const Pose& frame)
+{
+    // Which members fixed joints between them still hold together.
+    std::vector<Member>& members = group->members;
+    std::vector<int> piece(members.size(), -1);
+    int pieces = 0;
+    for (size_t seed = 0; seed < members.size(); ++seed) {
+        if (piece[seed] >= 0) {
+            continue;
+        }
+        std::vector<size_t> open = {seed};
+        piece[seed] = pieces;
+        while (!open.empty()) {
+            const Solid* solid = members[open.back()].solid;
+            open.pop_back();
+            for (const Joint* joint : solid->joints) {
+                const Solid* other = joint->otherSolid(solid);
+                if (!joint->holdsFixed() || other == nullptr) {
+                    continue;
+                }
+                const int j = indexOf(members, other);
+                if (j >= 0 && piece[static_cast<size_t>(j)] < 0) {
+                    piece[static_cast<size_t>(j)] = pieces;
+                    open.push_back(static_cast<size_t>(j));
+                }
+            }
+        }
+        ++pieces;
+    }
+
+    const Motion motion(group->body);
+    const std::vector<Member> all = members;
+    std::vector<std::shared_ptr<RigidGroup>> parts = {group};
+    for (int p = 1; p < pieces; ++p) {
+        parts.push_back(nullptr);
+    }
+    for (int p = 0; p < pieces; ++p) {
+        // Each piece's first solid gives its frame.
+        size_t first = 0;
+        while (piece[first] != p) {
+            ++first;
+        }
+        // The piece's frame is its first solid's; while that is the group's
+        // first solid, every placement stays as it is.
+        const Pose& firstPlacement = all[first].placement;
+        const bool sameFrame = firstPlacement == Pose();
+        const Pose toFirst = inverse(firstPlacement);
+        std::vector<Member> pieceMembers;
+        for (size_t m = 0; m < all.size(); ++m) {
+            if (piece[m] == p) {
+                const Pose placement = m == first  ? Pose()
+                                       : sameFrame ? all[m].placement
+                                                   : toFirst * all[m].placement;
+                pieceMembers.push_back(Member{all[m].solid, placement});
+            }
+        }
+        std::shared_ptr<RigidGroup>& target = parts[static_cast<size_t>(p)];
+        if (!target) {
+            target = std::make_shared<RigidGroup>(group->world, pieceMembers.front().solid);
+        }
+        target->members = pieceMembers;
+        for (const Member& member : target->members) {
+            member.solid->group = target;
+        }
+        const Pose pieceFrame = sameFrame ? frame : frame * firstPlacement;
+        target->refresh(pieceFrame);
+        target->applySleepiness();
+        motion.carry(target->body);
+    }
+}
+
+} // namespace physics
