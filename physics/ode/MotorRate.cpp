@@ -16,7 +16,18 @@ constexpr double kRateSpacing = 1e-9;
 // one another's mirror image.
 constexpr long kDistinctRates = 8;
 
+// How far inside its stops a servo aims, degrees.
+constexpr double kStopMargin = 0.01;
+
 } // namespace
+
+double servoTarget(double desired, double low, double high)
+{
+    if (high - low <= 2.0 * kStopMargin) {
+        return 0.5 * (low + high);
+    }
+    return std::min(std::max(desired, low + kStopMargin), high - kStopMargin);
+}
 
 double axisMoment(const dMass& mass, const dReal* rotation, const dReal direction[3])
 {

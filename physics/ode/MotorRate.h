@@ -24,6 +24,12 @@ double axisMoment(const dMass& mass, const dReal* rotation, const dReal directio
 double servoRate(double error, double restoreSpeed, double maxTorque, double inertia,
                  double stepSize);
 
+/// Where a servo aims an axis between stops low and high (degrees): the
+/// desired angle, but never against a stop. A motor has no hold on an axis
+/// that sits on its stop (ODE pushes it off with a share of the torque, which
+/// the layer sets to 0), so an axis aimed exactly at a stop could stay there.
+double servoTarget(double desired, double low, double high);
+
 /// The rate a motor gives its axis (radians per second), set apart in its
 /// last digits by the motor's number, the order in which it was made. ODE's
 /// direct solver fails ("LCP internal error, s <= 0") when two rows of its

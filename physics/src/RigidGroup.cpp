@@ -267,6 +267,11 @@ void RigidGroup::attachGeoms(const Member& member)
     const bool first = &member == &members.front();
     for (auto& shape : member.solid->shapes) {
         if (dGeomGetBody(shape->geom) != body) {
+            // Off the old body first: moved straight from one body to another,
+            // ODE drops a geom's offset but may still mean to apply it.
+            if (dGeomGetBody(shape->geom) != nullptr) {
+                dGeomSetBody(shape->geom, nullptr);
+            }
             dGeomSetBody(shape->geom, body);
         }
         // The shape's pose relative to the body, which sits at the centre.

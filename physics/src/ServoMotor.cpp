@@ -47,10 +47,8 @@ void ServoMotor::update(double stepSize)
         double target = data.desiredAngle;
         const JointAxis& axis = data.joint->getData().axis[data.jointAxisNum];
         if (axis.limitsEnabled && data.jointAxisNum == 0) {
-            // Aim inside the stops rather than push against them.
-            target = std::min(
-                std::max(target, static_cast<double>(std::min(axis.lowLimit, axis.highLimit))),
-                static_cast<double>(std::max(axis.lowLimit, axis.highLimit)));
+            target = servoTarget(target, std::min(axis.lowLimit, axis.highLimit),
+                                 std::max(axis.lowLimit, axis.highLimit));
         }
         const double error = degreesToRadians(target) - data.joint->angleRadians(data.jointAxisNum);
         velocity = servoRate(error, data.restoreSpeed, data.maxTorque,

@@ -12,34 +12,6 @@ using namespace physics;
 
 namespace {
 
-/// The pose of b in the frame of a.
-Matrix44 relativePose(const Solid* a, const Solid* b)
-{
-    const Matrix44 ta = a->getTransform();
-    const Matrix44 tb = b->getTransform();
-    Matrix44 inverse;
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            inverse[4 * column + row] = ta.at(column, row);
-        }
-    }
-    for (int row = 0; row < 3; ++row) {
-        inverse[12 + row] = -(inverse.at(row, 0) * ta[12] + inverse.at(row, 1) * ta[13] +
-                              inverse.at(row, 2) * ta[14]);
-    }
-    Matrix44 m;
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) {
-                sum += inverse.at(row, k) * tb.at(k, column);
-            }
-            m[4 * column + row] = sum;
-        }
-    }
-    return m;
-}
-
 /// Forward on the ground for a wheel whose spin axis is given: up x axis.
 Vec3 rollingDirection(const Vec3& spinAxis)
 {

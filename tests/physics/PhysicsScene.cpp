@@ -236,6 +236,33 @@ Vec3 position(const Solid* solid)
     return Vec3{t[12], t[13], t[14]};
 }
 
+Matrix44 relativePose(const Solid* a, const Solid* b)
+{
+    const Matrix44 ta = a->getTransform();
+    const Matrix44 tb = b->getTransform();
+    Matrix44 inverse;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            inverse[4 * column + row] = ta.at(column, row);
+        }
+    }
+    for (int row = 0; row < 3; ++row) {
+        inverse[12 + row] = -(inverse.at(row, 0) * ta[12] + inverse.at(row, 1) * ta[13] +
+                              inverse.at(row, 2) * ta[14]);
+    }
+    Matrix44 m;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                sum += inverse.at(row, k) * tb.at(k, column);
+            }
+            m[4 * column + row] = sum;
+        }
+    }
+    return m;
+}
+
 Matrix44 rotationAbout(const Vec3& axis, float degrees)
 {
     const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);

@@ -99,4 +99,6 @@ struct Cart {
 Cart addCart(PhysicsScene& scene, const physics::Vec3& centre, float r);
 
 physics::Vec3 position(const physics::Solid* solid);
+/// The pose of b in the frame of a.
+physics::Matrix44 relativePose(const physics::Solid* a, const physics::Solid* b);
 physics::Matrix44 rotationAbout(const physics::Vec3& axis, float degrees);

@@ -331,7 +331,7 @@ void RawOdeScene::stepOnce()
     const double torque = kSteeringTorque * kWheelRadius;
     for (Car& car : cars) {
         const double target =
-            toRadians(std::min(std::max(car.desiredAngle, -kSteeringLimit), kSteeringLimit));
+            toRadians(physics::servoTarget(car.desiredAngle, -kSteeringLimit, kSteeringLimit));
         for (int i = 0; i < 2; ++i) {
             dJointID joint = car.wheelJoints[i];
             const double error = target - dJointGetHinge2Angle1(joint);
