@@ -73,6 +73,8 @@ private:
     static void bindInOrder(std::vector<Joint*> joints);
     /// Lets go of the solids it was initialised on.
     void release();
+    /// Takes itself off its solids' lists of joints.
+    void forgetSolids();
 
     dxWorld* world;
     long serial;

@@ -102,6 +102,9 @@ private:
     double pendingTime = 0.0;
     double simulatedTime = 0.0;
     long stepCount = 0;
+    /// Steps that have moved the bodies; a group knows by it whether its
+    /// body is still where it was placed.
+    long moves = 0;
     int contactCount = 0;
     int shapePairCount = 0;
 

@@ -3,6 +3,7 @@
 #include "physics/Matrix44.h"
 #include "physics/Vec3.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -67,7 +68,8 @@ private:
     friend struct RigidGroup;
     friend struct std::default_delete<Solid>;
 
-    Solid(dxWorld* world, dxSpace* staticSpace, dxSpace* dynamicSpace);
+    /// moves: the simulator's count of steps that moved its bodies.
+    Solid(dxWorld* world, dxSpace* staticSpace, dxSpace* dynamicSpace, const long* moves);
     ~Solid();
     Solid(const Solid&) = delete;
     Solid& operator=(const Solid&) = delete;
@@ -88,15 +90,19 @@ private:
     dxWorld* world;
     dxSpace* staticSpace;
     dxSpace* dynamicSpace;
+    const long* moves;
     /// The body and the solids it carries; null while the solid is static.
     std::shared_ptr<RigidGroup> group;
+    /// This solid's place among its group's members.
+    mutable std::size_t memberIndex = 0;
     float sleepiness;
     /// Pose of a static solid; a dynamic one reads its group's body.
     Matrix44 staticTransform;
     double mass = 0.0;
     std::vector<std::unique_ptr<ShapeRecord>> shapes;
-    /// The initialised joints on this solid.
+    /// The initialised joints on this solid, and the solids they join it to.
     std::vector<Joint*> joints;
+    std::vector<const Solid*> joinedSolids;
 };
 
 } // namespace physics

@@ -2,6 +2,14 @@
 
 namespace physics {
 
+void collideAcross(dSpaceID many, dSpaceID few, void* data, dNearCallback* callback)
+{
+    const int count = dSpaceGetNumGeoms(many);
+    for (int i = 0; i < count; ++i) {
+        dSpaceCollide2(dSpaceGetGeom(many, i), reinterpret_cast<dGeomID>(few), data, callback);
+    }
+}
+
 int mergeCoincidentContacts(dContact* points, int count)
 {
     int kept = 0;

@@ -10,6 +10,13 @@
 
 namespace physics {
 
+/// Offers every pair of a shape of many and a shape of few whose bounds meet
+/// to the callback, the shape of few first, going through many once:
+/// dSpaceCollide2 of two spaces goes through the larger one once for every
+/// shape of the smaller, which with many cars reads every car's shapes from
+/// memory as many times as the ground has shapes.
+void collideAcross(dSpaceID many, dSpaceID few, void* data, dNearCallback* callback);
+
 /// Contact points of one shape pair closer than this (units) are one point.
 constexpr double kCoincidentContactDistance = 1e-3;
 

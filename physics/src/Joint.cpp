@@ -20,9 +20,13 @@ namespace {
 // angle runs the other way (it falls while the axis-2 rate is positive).
 constexpr double kAngle2Sign = -1.0;
 
-void forget(std::vector<Joint*>& joints, const Joint* joint)
+/// Takes one entry equal to item out of a list.
+template <typename T> void forgetOne(std::vector<T>& list, const T& item)
 {
-    joints.erase(std::remove(joints.begin(), joints.end(), joint), joints.end());
+    const auto found = std::find(list.begin(), list.end(), item);
+    if (found != list.end()) {
+        list.erase(found);
+    }
 }
 
 } // namespace
@@ -41,9 +45,16 @@ Joint::~Joint()
         dJointDestroy(joint);
     }
     if (reference) {
-        forget(data.solid0->joints, this);
-        forget(data.solid1->joints, this);
+        forgetSolids();
     }
+}
+
+void Joint::forgetSolids()
+{
+    forgetOne(data.solid0->joints, this);
+    forgetOne(data.solid1->joints, this);
+    forgetOne(data.solid0->joinedSolids, static_cast<const Solid*>(data.solid1));
+    forgetOne(data.solid1->joinedSolids, static_cast<const Solid*>(data.solid0));
 }
 
 void Joint::release()
@@ -56,8 +67,7 @@ void Joint::release()
         return;
     }
     Solid* first = data.solid0;
-    forget(first->joints, this);
-    forget(data.solid1->joints, this);
+    forgetSolids();
     const bool heldAGroup =
         data.type == JointType::Fixed && first->group && first->group == data.solid1->group;
     reference.reset();
@@ -77,6 +87,8 @@ void Joint::init(const JointData& description)
     reference->pose[1] = data.solid1->worldPose();
     data.solid0->joints.push_back(this);
     data.solid1->joints.push_back(this);
+    data.solid0->joinedSolids.push_back(data.solid1);
+    data.solid1->joinedSolids.push_back(data.solid0);
 
     if (data.type == JointType::Wheel) {
         // ODE's hinge2 swaps its bodies when the first is static, which would

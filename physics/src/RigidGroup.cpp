@@ -134,9 +134,11 @@ int indexOf(const std::vector<RigidGroup::Member>& members, const Solid* solid)
 
 } // namespace
 
-RigidGroup::RigidGroup(dWorldID world, Solid* solid) : world(world), body(dBodyCreate(world))
+RigidGroup::RigidGroup(dWorldID world, const long* moves, Solid* solid)
+    : world(world), moves(moves), body(dBodyCreate(world))
 {
     members.push_back(Member{solid, Pose()});
+    renumber();
     applySleepiness();
 }
 
@@ -147,18 +149,24 @@ RigidGroup::~RigidGroup()
 
 const RigidGroup::Member& RigidGroup::memberOf(const Solid* solid) const
 {
-    const int i = indexOf(members, solid);
-    assert(i >= 0);
-    return members[static_cast<size_t>(i)];
+    assert(solid->memberIndex < members.size() && members[solid->memberIndex].solid == solid);
+    return members[solid->memberIndex];
+}
+
+void RigidGroup::renumber() const
+{
+    for (size_t i = 0; i < members.size(); ++i) {
+        members[i].solid->memberIndex = i;
+    }
 }
 
 Pose RigidGroup::framePose() const
 {
-    const Pose now = Pose::ofBody(body);
-    if (placed && now == placedBody) {
+    if (placedAt == *moves) {
         return placedFrame;
     }
     // The body sits at the centre of mass; the frame's origin is behind it.
+    const Pose now = Pose::ofBody(body);
     Pose frame = now;
     const dReal back[3] = {-centre[0], -centre[1], -centre[2]};
     now.apply(back, frame.position);
@@ -180,8 +188,7 @@ void RigidGroup::place(const Pose& frame)
     dBodySetPosition(body, at[0], at[1], at[2]);
     dBodySetRotation(body, frame.rotation);
     placedFrame = frame;
-    placedBody = Pose::ofBody(body);
-    placed = true;
+    placedAt = *moves;
 }
 
 RigidGroup::BodyState RigidGroup::save() const
@@ -194,8 +201,7 @@ RigidGroup::BodyState RigidGroup::save() const
         state.turn[i] = q[i];
     }
     state.placedFrame = placedFrame;
-    state.placedBody = placedBody;
-    state.placed = placed;
+    state.placedAt = placedAt;
     return state;
 }
 
@@ -204,8 +210,7 @@ void RigidGroup::restore(const BodyState& state)
     dBodySetPosition(body, state.position[0], state.position[1], state.position[2]);
     dBodySetQuaternion(body, state.turn);
     placedFrame = state.placedFrame;
-    placedBody = state.placedBody;
-    placed = state.placed;
+    placedAt = state.placedAt;
 }
 
 void RigidGroup::refresh()
@@ -215,6 +220,7 @@ void RigidGroup::refresh()
 
 void RigidGroup::refresh(const Pose& frame)
 {
+    renumber();
     dMass total;
     dMassSetZero(&total);
     for (Member& member : members) {
@@ -470,7 +476,8 @@ void RigidGroup::part(const std::shared_ptr<RigidGroup>& group, const Pose& fram
         }
         std::shared_ptr<RigidGroup>& target = parts[static_cast<size_t>(p)];
         if (!target) {
-            target = std::make_shared<RigidGroup>(group->world, pieceMembers.front().solid);
+            target = std::make_shared<RigidGroup>(group->world, group->moves,
+                                                  pieceMembers.front().solid);
         }
         target->members = pieceMembers;
         for (const Member& member : target->members) {

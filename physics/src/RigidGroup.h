@@ -32,8 +32,9 @@ struct RigidGroup {
         dMass ownMass{};
     };
 
-    /// A group of one solid, on a new body at rest.
-    RigidGroup(dWorldID world, Solid* solid);
+    /// A group of one solid, on a new body at rest. moves counts the steps
+    /// that have moved the world's bodies.
+    RigidGroup(dWorldID world, const long* moves, Solid* solid);
     ~RigidGroup();
     RigidGroup(const RigidGroup&) = delete;
     RigidGroup& operator=(const RigidGroup&) = delete;
@@ -67,8 +68,7 @@ struct RigidGroup {
         dVector3 position;
         dQuaternion turn;
         Pose placedFrame;
-        Pose placedBody;
-        bool placed;
+        long placedAt;
     };
     BodyState save() const;
     void restore(const BodyState& state);
@@ -83,6 +83,7 @@ struct RigidGroup {
     void applySleepiness();
 
     dWorldID world;
+    const long* moves;
     dBodyID body;
     std::vector<Member> members;
     /// Centre of mass in the first member's frame: where the body sits.
@@ -92,13 +93,14 @@ private:
     static void part(const std::shared_ptr<RigidGroup>& group, const Pose& frame);
     void attachGeoms(const Member& member);
     void rebindJoints() const;
+    /// Tells each member's solid where it stands in members.
+    void renumber() const;
 
-    /// The frame the body was last placed at, and the body's pose then:
-    /// while the body has not moved since, the frame is exactly there, so a
-    /// group built up solid by solid gathers no rounding.
+    /// The frame the body was last placed at, and the count of moves then:
+    /// until the world steps again, the frame is exactly there, so a group
+    /// built up solid by solid gathers no rounding.
     Pose placedFrame;
-    Pose placedBody;
-    bool placed = false;
+    long placedAt = -1;
 };
 
 } // namespace physics

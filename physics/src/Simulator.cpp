@@ -176,7 +176,7 @@ bool Simulator::areContactsEnabled(unsigned a, unsigned b) const
 
 Solid* Simulator::createSolid()
 {
-    solids.push_back(std::unique_ptr<Solid>(new Solid(world, staticSpace, dynamicSpace)));
+    solids.push_back(std::unique_ptr<Solid>(new Solid(world, staticSpace, dynamicSpace, &moves)));
     return solids.back().get();
 }
 
@@ -251,14 +251,14 @@ void Simulator::stepOnce()
     shapePairCount = 0;
     // Static shapes only meet dynamic ones; dynamic ones meet each other.
     dSpaceCollide(dynamicSpace, this, &Simulator::nearCallback);
-    dSpaceCollide2(reinterpret_cast<dGeomID>(staticSpace), reinterpret_cast<dGeomID>(dynamicSpace),
-                   this, &Simulator::nearCallback);
+    collideAcross(dynamicSpace, staticSpace, this, &Simulator::nearCallback);
 
     if (solverAccuracy >= kMostAccurate) {
         dWorldStep(world, stepSize);
     } else {
         dWorldQuickStep(world, stepSize);
     }
+    ++moves;
     dJointGroupEmpty(contactGroup);
 }
 

@@ -32,11 +32,11 @@ void placeGeom(dGeomID geom, const Matrix44& pose)
 
 } // namespace
 
-Solid::Solid(dxWorld* world, dxSpace* staticSpace, dxSpace* dynamicSpace)
-    : world(world), staticSpace(staticSpace), dynamicSpace(dynamicSpace),
+Solid::Solid(dxWorld* world, dxSpace* staticSpace, dxSpace* dynamicSpace, const long* moves)
+    : world(world), staticSpace(staticSpace), dynamicSpace(dynamicSpace), moves(moves),
       sleepiness(kDefaultSleepiness)
 {
-    group = std::make_shared<RigidGroup>(world, this);
+    group = std::make_shared<RigidGroup>(world, moves, this);
 }
 
 Solid::~Solid()
@@ -84,7 +84,7 @@ void Solid::setStatic(bool makeStatic)
             RigidGroup::remove(left, this);
         }
     } else {
-        group = std::make_shared<RigidGroup>(world, this);
+        group = std::make_shared<RigidGroup>(world, moves, this);
         for (auto& shape : shapes) {
             // Planes and meshes belong on static solids.
             assert(shape->type != ShapeType::Plane && shape->type != ShapeType::Mesh);
@@ -259,12 +259,7 @@ double Solid::axisMoment(const double direction[3]) const
 
 bool Solid::isJoinedTo(const Solid* other) const
 {
-    for (const Joint* joint : joints) {
-        if (joint->otherSolid(this) == other) {
-            return true;
-        }
-    }
-    return false;
+    return std::find(joinedSolids.begin(), joinedSolids.end(), other) != joinedSolids.end();
 }
 
 void Solid::placeStaticGeoms()

@@ -4,7 +4,7 @@
 // servo swung its wheel from one stop past the other.
 
 #include "tests/physics/PhysicsScene.h"
-#include "tests/reliability/OdeMessages.h"
+#include "tools/support/OdeMessages.h"
 #include "tests/scene/SceneFixture.h"
 
 #include "physics/ServoMotor.h"

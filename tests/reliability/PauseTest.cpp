@@ -4,7 +4,7 @@
 // work grows with the pause, and no more), and driving must go on after.
 
 #include "tests/reliability/BodyWatch.h"
-#include "tests/reliability/OdeMessages.h"
+#include "tools/support/OdeMessages.h"
 
 #include "physics/Simulator.h"
 

@@ -7,7 +7,7 @@
 
 #include "tests/reliability/BodyWatch.h"
 #include "tests/reliability/CarRighter.h"
-#include "tests/reliability/OdeMessages.h"
+#include "tools/support/OdeMessages.h"
 
 #include "physics/Simulator.h"
 #include "tools/support/MemoryUsage.h"

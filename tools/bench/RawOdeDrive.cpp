@@ -6,7 +6,10 @@
 
 #include <cmath>
 
-RawOdeDrive::RawOdeDrive(bool driving) : scene(SharedTerrain::get()), driving(driving) {}
+RawOdeDrive::RawOdeDrive(bool driving, RawOdeScene::CarBodies carBodies)
+    : scene(SharedTerrain::get(), carBodies), driving(driving)
+{
+}
 
 void RawOdeDrive::frame()
 {

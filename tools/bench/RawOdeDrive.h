@@ -7,7 +7,7 @@
 /// none.
 class RawOdeDrive {
 public:
-    explicit RawOdeDrive(bool driving);
+    RawOdeDrive(bool driving, RawOdeScene::CarBodies carBodies);
 
     void frame();
     /// Frames for the given simulated seconds.

@@ -96,27 +96,10 @@ dSurfaceParameters surfaceOf(const Material& a, const Material& b)
     return s;
 }
 
-/// Moment of inertia about the steering axis of the heavier of a wheel
-/// joint's two bodies.
-double steeringInertia(dJointID joint)
-{
-    dVector3 axis;
-    dJointGetHinge2Axis1(joint, axis);
-    // The axis as single-precision numbers, as the servo reads it.
-    const dReal direction[3] = {float(axis[0]), float(axis[1]), float(axis[2])};
-    double heaviest = 0.0;
-    for (int i = 0; i < 2; ++i) {
-        dBodyID body = dJointGetBody(joint, i);
-        dMass mass;
-        dBodyGetMass(body, &mass);
-        heaviest = std::max(heaviest, physics::axisMoment(mass, dBodyGetRotation(body), direction));
-    }
-    return heaviest;
-}
-
 } // namespace
 
-RawOdeScene::RawOdeScene(const Terrain& terrain) : contacts(kMaxContacts), stepSize(kStepSize)
+RawOdeScene::RawOdeScene(const Terrain& terrain, CarBodies carBodies)
+    : carBodies(carBodies), contacts(kMaxContacts), stepSize(kStepSize)
 {
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
@@ -158,14 +141,14 @@ void RawOdeScene::buildGround(const Terrain& terrain)
                                 terrain.getVertexCount(), terrain.getMeshTriangles(),
                                 3 * terrain.getTriangleCount(), 3 * sizeof(std::int32_t));
     dGeomID mesh = dCreateTriMesh(staticSpace, meshData, nullptr, nullptr, nullptr);
-    dGeomSetData(mesh, &materialOf[Ground]);
+    dGeomSetData(mesh, info(Ground));
 
     // Frictionless walls along the terrain's edges, normals pointing in.
     const float sizeX = terrain.getSizeX();
     const float sizeZ = terrain.getSizeZ();
     const float walls[4][4] = {{0, 0, 1, 0}, {1, 0, 0, 0}, {-1, 0, 0, -sizeX}, {0, 0, -1, -sizeZ}};
     for (const auto& w : walls) {
-        dGeomSetData(dCreatePlane(staticSpace, w[0], w[1], w[2], w[3]), &materialOf[Wall]);
+        dGeomSetData(dCreatePlane(staticSpace, w[0], w[1], w[2], w[3]), info(Wall));
     }
 
     const float rx = sizeX / 2.5f;
@@ -177,7 +160,7 @@ void RawOdeScene::buildGround(const Terrain& terrain)
     dMatrix3 rotation = {1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0};
     dGeomSetPosition(ramp, rx, ry, rz);
     dGeomSetRotation(ramp, rotation);
-    dGeomSetData(ramp, &materialOf[Base]);
+    dGeomSetData(ramp, info(Base));
 }
 
 dBodyID RawOdeScene::addBody(dGeomID geom, MaterialIndex material, float density, float x, float y,
@@ -205,43 +188,73 @@ dBodyID RawOdeScene::addBody(dGeomID geom, MaterialIndex material, float density
     dBodySetMass(body, &mass);
     dBodySetPosition(body, x, y, z);
     dGeomSetBody(geom, body);
-    dGeomSetData(geom, &materialOf[material]);
+    dGeomSetData(geom, info(material));
     return body;
+}
+
+RawOdeScene::GeomInfo* RawOdeScene::info(MaterialIndex material, dBodyID wheel)
+{
+    geomInfos.push_back(GeomInfo{material, wheel});
+    return &geomInfos.back();
 }
 
 void RawOdeScene::buildCar(float x, float z, float y, float r)
 {
     Car car;
-    const float corners[4][2] = {{-kHalfTrack, -kHalfWheelbase},
-                                 {+kHalfTrack, -kHalfWheelbase},
-                                 {-kHalfTrack, +kHalfWheelbase},
-                                 {+kHalfTrack, +kHalfWheelbase}};
+    if (carBodies == CarBodies::JointedParts) {
+        buildJointedCar(car, x, z, y, r);
+    } else {
+        buildOneBodyCar(car, x, z, y, r);
+    }
+    cars.push_back(car);
+    // Motors start released and the steering straight.
+    setThrottle(cars.back(), 0.0f);
+}
+
+namespace {
+
+// Wheel centres in wheel radii from the car's origin: front-left,
+// front-right, rear-left, rear-right; the front is toward -Z.
+constexpr float kCorners[4][2] = {{-kHalfTrack, -kHalfWheelbase},
+                                  {+kHalfTrack, -kHalfWheelbase},
+                                  {-kHalfTrack, +kHalfWheelbase},
+                                  {+kHalfTrack, +kHalfWheelbase}};
+
+} // namespace
+
+dJointID RawOdeScene::addWheelJoint(dBodyID hub, dBodyID wheel, float cx, float y, float cz,
+                                    bool front)
+{
+    // Steering axis fixed in the hub, spin axis in the wheel; the rear
+    // wheels' steering is held straight by stops at 0.
+    dJointID joint = dJointCreateHinge2(world, nullptr);
+    dJointAttach(joint, hub, wheel);
+    dJointSetHinge2Anchor(joint, cx, y, cz);
+    const dReal steer[3] = {0, 1, 0};
+    const dReal spin[3] = {1, 0, 0};
+    dJointSetHinge2Axes(joint, steer, spin);
+    const double limit = toRadians(front ? kSteeringLimit : 0.0f);
+    dJointSetHinge2Param(joint, dParamHiStop, limit);
+    dJointSetHinge2Param(joint, dParamLoStop, -limit);
+    dJointSetHinge2Param(joint, dParamStopERP, kStopErp);
+    dJointSetHinge2Param(joint, dParamStopCFM, kStopCfm);
+    dJointSetHinge2Param(joint, dParamBounce, 0.0);
+    dJointSetHinge2Param(joint, dParamFudgeFactor, 0.0);
+    return joint;
+}
+
+void RawOdeScene::buildJointedCar(Car& car, float x, float z, float y, float r)
+{
     const float hub = kHubSize * r;
     dBodyID hubs[4];
     for (int i = 0; i < 4; ++i) {
-        const float cx = x + corners[i][0] * r;
-        const float cz = z + corners[i][1] * r;
+        const float cx = x + kCorners[i][0] * r;
+        const float cz = z + kCorners[i][1] * r;
         dBodyID wheel = addBody(dCreateSphere(dynamicSpace, r), Wheel, kMaterials[Wheel].density,
                                 cx, y, cz, true);
         hubs[i] = addBody(dCreateBox(dynamicSpace, hub, hub, hub), Ground,
                           kMaterials[Ground].density, cx, y, cz, true);
-
-        // Steering axis fixed in the hub, spin axis in the wheel; the rear
-        // wheels' steering is held straight by stops at 0.
-        dJointID joint = dJointCreateHinge2(world, nullptr);
-        dJointAttach(joint, hubs[i], wheel);
-        dJointSetHinge2Anchor(joint, cx, y, cz);
-        const dReal steer[3] = {0, 1, 0};
-        const dReal spin[3] = {1, 0, 0};
-        dJointSetHinge2Axes(joint, steer, spin);
-        const double limit = toRadians(i < 2 ? kSteeringLimit : 0.0f);
-        dJointSetHinge2Param(joint, dParamHiStop, limit);
-        dJointSetHinge2Param(joint, dParamLoStop, -limit);
-        dJointSetHinge2Param(joint, dParamStopERP, kStopErp);
-        dJointSetHinge2Param(joint, dParamStopCFM, kStopCfm);
-        dJointSetHinge2Param(joint, dParamBounce, 0.0);
-        dJointSetHinge2Param(joint, dParamFudgeFactor, 0.0);
-        car.wheelJoints[i] = joint;
+        car.wheelJoints[i] = addWheelJoint(hubs[i], wheel, cx, y, cz, i < 2);
     }
 
     auto fix = [this](dBodyID a, dBodyID b) {
@@ -268,10 +281,87 @@ void RawOdeScene::buildCar(float x, float z, float y, float r)
     fix(addBody(mountBox, Ground, kMaterials[Ground].density, x, y + kCameraHeight * r,
                 z + kMountBehind * r, true),
         car.chassis);
+}
 
-    cars.push_back(car);
-    // Motors start released and the steering straight.
-    setThrottle(cars.back(), 0.0f);
+void RawOdeScene::buildOneBodyCar(Car& car, float x, float z, float y, float r)
+{
+    // The wheels on bodies of their own; the hubs, chassis, deck and camera
+    // mount are geoms of the car's one body, each where the demo puts it.
+    struct Part {
+        dGeomID geom;
+        float density;
+        dReal offset[3]; ///< from the chassis's centre
+    };
+    std::vector<Part> parts;
+    auto addPart = [&](dGeomID geom, MaterialIndex material, dBodyID wheel, float px, float py,
+                       float pz) {
+        dGeomSetData(geom, info(material, wheel));
+        // Differences of the parts' single-precision places, as the layer
+        // takes them from the parts' poses.
+        parts.push_back(Part{geom,
+                             kMaterials[material].density,
+                             {dReal(px) - dReal(x), dReal(py) - dReal(y), dReal(pz) - dReal(z)}});
+    };
+    const float hub = kHubSize * r;
+    dBodyID wheels[4];
+    dGeomID hubs[4];
+    float centres[4][2];
+    for (int i = 0; i < 4; ++i) {
+        const float cx = x + kCorners[i][0] * r;
+        const float cz = z + kCorners[i][1] * r;
+        centres[i][0] = cx;
+        centres[i][1] = cz;
+        wheels[i] = addBody(dCreateSphere(dynamicSpace, r), Wheel, kMaterials[Wheel].density, cx, y,
+                            cz, true);
+        hubs[i] = dCreateBox(dynamicSpace, hub, hub, hub);
+    }
+    dGeomID chassis =
+        dCreateBox(dynamicSpace, kChassisSize[0] * r, kChassisSize[1] * r, kChassisSize[2] * r);
+    addPart(chassis, Base, nullptr, x, y, z);
+    for (int i = 0; i < 4; ++i) {
+        addPart(hubs[i], Ground, wheels[i], centres[i][0], y, centres[i][1]);
+    }
+    addPart(dCreateBox(dynamicSpace, kDeckSize[0] * r, kDeckSize[1] * r, kDeckSize[2] * r), Base,
+            nullptr, x, y + kDeckLift * r, z);
+    // The camera mount rides along and touches nothing.
+    const float mountSize = kMountSize * r;
+    dGeomID mountBox = dCreateBox(dynamicSpace, mountSize, mountSize, mountSize);
+    dGeomSetCategoryBits(mountBox, 0);
+    dGeomSetCollideBits(mountBox, 0);
+    addPart(mountBox, Ground, nullptr, x, y + kCameraHeight * r, z + kMountBehind * r);
+
+    // The parts' masses moved to their places and added; the body sits at
+    // their joined centre, the geoms offset back from it.
+    dMass total;
+    dMassSetZero(&total);
+    for (const Part& part : parts) {
+        dMass mass;
+        dVector3 size;
+        dGeomBoxGetLengths(part.geom, size);
+        dMassSetBox(&mass, part.density, size[0], size[1], size[2]);
+        if (part.geom == hubs[0]) {
+            car.hubMass = mass;
+        }
+        dMassTranslate(&mass, part.offset[0], part.offset[1], part.offset[2]);
+        dMassAdd(&total, &mass);
+    }
+    for (int i = 0; i < 3; ++i) {
+        car.centre[i] = total.c[i];
+    }
+    dMassTranslate(&total, -total.c[0], -total.c[1], -total.c[2]);
+    car.chassis = dBodyCreate(world);
+    dBodySetAutoDisableFlag(car.chassis, 0);
+    dBodySetMass(car.chassis, &total);
+    dBodySetPosition(car.chassis, x + car.centre[0], y + car.centre[1], z + car.centre[2]);
+    for (const Part& part : parts) {
+        dGeomSetBody(part.geom, car.chassis);
+        dGeomSetOffsetPosition(part.geom, part.offset[0] - car.centre[0],
+                               part.offset[1] - car.centre[1], part.offset[2] - car.centre[2]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        car.wheelJoints[i] =
+            addWheelJoint(car.chassis, wheels[i], centres[i][0], y, centres[i][1], i < 2);
+    }
 }
 
 void RawOdeScene::frame(float dt, const DrivePattern::Keys& keys)
@@ -314,14 +404,46 @@ void RawOdeScene::applyKeys(Car& car, const DrivePattern::Keys& keys)
     }
 }
 
+long RawOdeScene::motorNumber(const Car& car, int wheel, bool steering) const
+{
+    // Front-left, front-right, rear-left, rear-right.
+    constexpr long drive[4] = {0, 1, 3, 2};
+    constexpr long steer[2] = {5, 4};
+    constexpr long motorsPerCar = 6;
+    const long index = &car - cars.data();
+    return index * motorsPerCar + (steering ? steer[wheel] : drive[wheel]);
+}
+
 void RawOdeScene::setThrottle(Car& car, float throttle)
 {
     const double velocity = throttle * toRadians(kDriveVelocity * kWheelRadius);
     const double torque = throttle == 0.0f ? 0.0 : kDriveTorque * kWheelRadius;
-    for (dJointID joint : car.wheelJoints) {
-        dJointSetHinge2Param(joint, dParamVel2, velocity);
-        dJointSetHinge2Param(joint, dParamFMax2, torque);
+    for (int i = 0; i < 4; ++i) {
+        dJointSetHinge2Param(car.wheelJoints[i], dParamVel2,
+                             physics::distinctRate(velocity, motorNumber(car, i, false)));
+        dJointSetHinge2Param(car.wheelJoints[i], dParamFMax2, torque);
     }
+}
+
+double RawOdeScene::steeringInertia(const Car& car, int wheel) const
+{
+    dJointID joint = car.wheelJoints[wheel];
+    dVector3 axis;
+    dJointGetHinge2Axis1(joint, axis);
+    // The axis as single-precision numbers, as the servo reads it.
+    const dReal direction[3] = {float(axis[0]), float(axis[1]), float(axis[2])};
+    double heaviest = 0.0;
+    for (int i = 0; i < 2; ++i) {
+        dBodyID body = dJointGetBody(joint, i);
+        dMass mass;
+        if (i == 0 && carBodies == CarBodies::OneBody) {
+            mass = car.hubMass;
+        } else {
+            dBodyGetMass(body, &mass);
+        }
+        heaviest = std::max(heaviest, physics::axisMoment(mass, dBodyGetRotation(body), direction));
+    }
+    return heaviest;
 }
 
 void RawOdeScene::stepOnce()
@@ -336,16 +458,16 @@ void RawOdeScene::stepOnce()
             dJointID joint = car.wheelJoints[i];
             const double error = target - dJointGetHinge2Angle1(joint);
             const double rate = physics::servoRate(error, kSteeringRestoreSpeed, torque,
-                                                   steeringInertia(joint), stepSize);
-            dJointSetHinge2Param(joint, dParamVel, rate);
+                                                   steeringInertia(car, i), stepSize);
+            dJointSetHinge2Param(joint, dParamVel,
+                                 physics::distinctRate(rate, motorNumber(car, i, true)));
             dJointSetHinge2Param(joint, dParamFMax, torque);
         }
     }
 
     contactCount = 0;
     dSpaceCollide(dynamicSpace, this, &RawOdeScene::nearCallback);
-    dSpaceCollide2(reinterpret_cast<dGeomID>(staticSpace), reinterpret_cast<dGeomID>(dynamicSpace),
-                   this, &RawOdeScene::nearCallback);
+    physics::collideAcross(dynamicSpace, staticSpace, this, &RawOdeScene::nearCallback);
     dWorldStep(world, stepSize);
     dJointGroupEmpty(contactGroup);
 }
@@ -357,10 +479,16 @@ void RawOdeScene::nearCallback(void* data, dGeomID a, dGeomID b)
 
 void RawOdeScene::collide(dGeomID a, dGeomID b)
 {
+    const auto* infoA = static_cast<const GeomInfo*>(dGeomGetData(a));
+    const auto* infoB = static_cast<const GeomInfo*>(dGeomGetData(b));
     dBodyID bodyA = dGeomGetBody(a);
     dBodyID bodyB = dGeomGetBody(b);
     if (bodyA != nullptr && bodyB != nullptr) {
-        if (dAreConnectedExcluding(bodyA, bodyB, dJointTypeContact)) {
+        // Jointed bodies do not touch; with one body, only a wheel and its
+        // own hub are jointed parts (the wheel still meets the chassis).
+        if (dAreConnectedExcluding(bodyA, bodyB, dJointTypeContact) &&
+            (carBodies == CarBodies::JointedParts || infoA->wheel == bodyB ||
+             infoB->wheel == bodyA)) {
             return;
         }
         if (!dBodyIsEnabled(bodyA) && !dBodyIsEnabled(bodyB)) {
@@ -371,10 +499,15 @@ void RawOdeScene::collide(dGeomID a, dGeomID b)
     if (count <= 0) {
         return;
     }
+    if (dGeomGetClass(a) == dTriMeshClass) {
+        count =
+            physics::keepFrontFaceContacts(contacts.data(), count, a, true, dGeomGetPosition(b));
+    } else if (dGeomGetClass(b) == dTriMeshClass) {
+        count =
+            physics::keepFrontFaceContacts(contacts.data(), count, b, false, dGeomGetPosition(a));
+    }
     count = physics::mergeCoincidentContacts(contacts.data(), count);
-    const auto materialA = *static_cast<const MaterialIndex*>(dGeomGetData(a));
-    const auto materialB = *static_cast<const MaterialIndex*>(dGeomGetData(b));
-    const dSurfaceParameters& surface = surfaces[materialA][materialB];
+    const dSurfaceParameters& surface = surfaces[infoA->material][infoB->material];
     for (int i = 0; i < count; ++i) {
         contacts[i].surface = surface;
         dJointAttach(dJointCreateContact(world, contactGroup, &contacts[i]), bodyA, bodyB);
@@ -385,7 +518,10 @@ void RawOdeScene::collide(dGeomID a, dGeomID b)
 void RawOdeScene::getChassisPosition(int car, double position[3]) const
 {
     assert(car >= 0 && car < getCarCount());
-    const dReal* p = dBodyGetPosition(cars[car].chassis);
+    // With one body the chassis's centre lies behind the body's.
+    const double* c = cars[car].centre;
+    dVector3 p;
+    dBodyGetRelPointPos(cars[car].chassis, -c[0], -c[1], -c[2], p);
     for (int i = 0; i < 3; ++i) {
         position[i] = p[i];
     }

@@ -4,6 +4,7 @@
 
 #include <ode/ode.h>
 
+#include <deque>
 #include <vector>
 
 class Terrain;
@@ -12,17 +13,24 @@ class Terrain;
 /// layer: the reference that tells what the layer costs. It makes the same
 /// ODE objects in the same order as start-up does through the layer: the
 /// terrain mesh, four planes and the ramp box in a simple space, the cars'
-/// bodies in a hash space, the same masses, hinge2 and fixed joints, joint
-/// motors set the way the layer's geared and servo motors set them, the same
-/// contact parameters with coincident points merged, dWorldStep at the same
-/// step size. The keys drive the second car as the demo's controls drive the
-/// active one. Driven alike, both scenes make the same contacts and end in
-/// the same poses.
+/// geoms in a hash space, the same masses, joint motors set the way the
+/// layer's geared and servo motors set them, the same contact parameters and
+/// contact rules, dWorldStep at the same step size. The keys drive the second
+/// car as the demo's controls drive the active one.
+///
+/// A car is built one of two ways. With jointed parts, as the demo was first
+/// written: eleven bodies, the hubs, deck and camera mount on fixed joints to
+/// the chassis. With one body, the way ODE's manual advises and the layer now
+/// builds it: the wheels on their own bodies, everything else one body with
+/// the parts' geoms on it; driven alike, this one and the layer make the same
+/// contacts and end in the same poses.
 class RawOdeScene {
 public:
     /// Builds the scene on the terrain's physics mesh, which is read in place
     /// and must outlive the scene.
-    explicit RawOdeScene(const Terrain& terrain);
+    enum class CarBodies { JointedParts, OneBody };
+
+    explicit RawOdeScene(const Terrain& terrain, CarBodies carBodies);
     ~RawOdeScene();
     RawOdeScene(const RawOdeScene&) = delete;
     RawOdeScene& operator=(const RawOdeScene&) = delete;
@@ -43,8 +51,19 @@ private:
     /// material in the table of surfaces.
     enum MaterialIndex { Wheel, Base, Ground, Wall, MaterialCount };
 
+    /// What a contact needs of a geom, kept in its user data: its material,
+    /// and for a hub the wheel that turns on it.
+    struct GeomInfo {
+        MaterialIndex material = Ground;
+        dBodyID wheel = nullptr;
+    };
+
     struct Car {
         dBodyID chassis = nullptr;
+        /// With one body: the hubs' own mass, for the steering servos, and
+        /// the body's centre of mass from the chassis's centre.
+        dMass hubMass{};
+        double centre[3] = {0.0, 0.0, 0.0};
         dJointID wheelJoints[4] = {}; ///< front-left, front-right, rear-left, rear-right
         int steerAngle = 0;           ///< degrees, as the demo's car counts it
         float desiredAngle = 0.0f;    ///< what the steering servos aim at, degrees
@@ -52,8 +71,19 @@ private:
 
     void buildGround(const Terrain& terrain);
     void buildCar(float x, float z, float y, float r);
+    void buildJointedCar(Car& car, float x, float z, float y, float r);
+    void buildOneBodyCar(Car& car, float x, float z, float y, float r);
+    dJointID addWheelJoint(dBodyID hub, dBodyID wheel, float cx, float y, float cz, bool front);
     dBodyID addBody(dGeomID geom, MaterialIndex material, float density, float x, float y, float z,
                     bool sleeps);
+    GeomInfo* info(MaterialIndex material, dBodyID wheel = nullptr);
+    /// Moment of inertia about a front wheel's steering axis: the heavier of
+    /// the hub's and the wheel's own, as the layer's servo takes it.
+    double steeringInertia(const Car& car, int wheel) const;
+    /// The number of a car's motor in the order the demo's builder makes
+    /// them: drives front-left, front-right, rear-right, rear-left, then
+    /// steering front-right, front-left.
+    long motorNumber(const Car& car, int wheel, bool steering) const;
     void applyKeys(Car& car, const DrivePattern::Keys& keys);
     void setThrottle(Car& car, float throttle);
     void stepOnce();
@@ -66,8 +96,8 @@ private:
     dJointGroupID contactGroup = nullptr;
     dTriMeshDataID meshData = nullptr;
     dSurfaceParameters surfaces[MaterialCount][MaterialCount] = {};
-    /// Material index of each geom, kept in the geom's user data.
-    MaterialIndex materialOf[MaterialCount] = {Wheel, Base, Ground, Wall};
+    CarBodies carBodies;
+    std::deque<GeomInfo> geomInfos;
     std::vector<Car> cars;
     std::vector<dContact> contacts;
     double stepSize;

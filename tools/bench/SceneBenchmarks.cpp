@@ -15,6 +15,7 @@
 #include "tools/bench/DemoDrive.h"
 #include "tools/bench/RawOdeDrive.h"
 #include "tools/bench/WorldRelease.h"
+#include "tools/support/OdeMessages.h"
 
 #include "app/Scene.h"
 #include "app/World.h"
@@ -109,42 +110,52 @@ BENCHMARK_CAPTURE(DemoScene, driving, true)
     ->Unit(benchmark::kMillisecond);
 
 /// The same scene through the layer (controls and physics only, no
-/// pictures) and written directly on ODE, a simulated second of each in turn
-/// per iteration, so that both meet the same load of the machine: on a
-/// shared machine two cases timed apart differed by up to 7% though they do
-/// the same work. Reports each one's CPU time per simulated second and the
-/// ratio of their sums.
+/// pictures) and written directly on ODE in both ways (cars of jointed parts,
+/// cars of one body), a simulated second of each in turn per iteration, so
+/// that all meet the same load of the machine: on a shared machine two cases
+/// timed apart differed by up to 7% though they do the same work. Reports
+/// each one's CPU time per simulated second and the layer's against each.
 void LayerAndRawOde(benchmark::State& state, bool driving)
 {
     std::unique_ptr<DemoDrive> layer;
-    std::unique_ptr<RawOdeDrive> raw;
+    std::unique_ptr<RawOdeDrive> jointed;
+    std::unique_ptr<RawOdeDrive> oneBody;
     int left = 0;
     double layerSeconds = 0.0;
-    double rawSeconds = 0.0;
+    double jointedSeconds = 0.0;
+    double oneBodySeconds = 0.0;
     for (auto _ : state) {
         if (left == 0) {
             state.PauseTiming();
             layer.reset();
-            raw.reset();
+            jointed.reset();
+            oneBody.reset();
             layer = std::make_unique<DemoDrive>(driving, false);
-            raw = std::make_unique<RawOdeDrive>(driving);
+            jointed = std::make_unique<RawOdeDrive>(driving, RawOdeScene::CarBodies::JointedParts);
+            oneBody = std::make_unique<RawOdeDrive>(driving, RawOdeScene::CarBodies::OneBody);
             layer->run(settleSeconds);
-            raw->run(settleSeconds);
+            jointed->run(settleSeconds);
+            oneBody->run(settleSeconds);
             left = twoCarWindow;
             state.ResumeTiming();
         }
         const double start = threadCpuSeconds();
         layer->run(1.0);
-        const double middle = threadCpuSeconds();
-        raw->run(1.0);
-        layerSeconds += middle - start;
-        rawSeconds += threadCpuSeconds() - middle;
+        const double afterLayer = threadCpuSeconds();
+        jointed->run(1.0);
+        const double afterJointed = threadCpuSeconds();
+        oneBody->run(1.0);
+        layerSeconds += afterLayer - start;
+        jointedSeconds += afterJointed - afterLayer;
+        oneBodySeconds += threadCpuSeconds() - afterJointed;
         --left;
     }
     const double seconds = static_cast<double>(state.iterations());
     state.counters["layer ms"] = 1e3 * layerSeconds / seconds;
-    state.counters["raw ms"] = 1e3 * rawSeconds / seconds;
-    state.counters["layer/raw"] = rawSeconds > 0.0 ? layerSeconds / rawSeconds : 0.0;
+    state.counters["jointed ms"] = 1e3 * jointedSeconds / seconds;
+    state.counters["one-body ms"] = 1e3 * oneBodySeconds / seconds;
+    state.counters["layer/jointed"] = jointedSeconds > 0.0 ? layerSeconds / jointedSeconds : 0.0;
+    state.counters["layer/one-body"] = oneBodySeconds > 0.0 ? layerSeconds / oneBodySeconds : 0.0;
 }
 BENCHMARK_CAPTURE(LayerAndRawOde, standing, false)
     ->Iterations(twoCarIterations)
@@ -167,6 +178,65 @@ BENCHMARK(Cars)->Arg(2)->Iterations(fleetIterations(2))->Unit(benchmark::kMillis
 BENCHMARK(Cars)->Arg(8)->Iterations(fleetIterations(8))->Unit(benchmark::kMillisecond);
 BENCHMARK(Cars)->Arg(32)->Iterations(fleetIterations(32))->Unit(benchmark::kMillisecond);
 BENCHMARK(Cars)->Arg(64)->Iterations(fleetIterations(64))->Unit(benchmark::kMillisecond);
+
+/// How the cost per car grows from 2 to 64 cars, both timed in one case: a
+/// simulated second of 64 cars, then as many car-seconds of 2-car fleets, in
+/// turn, each fleet in its own windows as in Cars, so that both meet the same
+/// load of the machine (timed as separate cases, the ratio drifted with it).
+/// Also counts the engine's messages (a failed solver step is one) while the
+/// 64 cars land and drive.
+void CarScaling(benchmark::State& state)
+{
+    constexpr int many = 64;
+    constexpr int few = 2;
+    // Windows of 2-car fleets per simulated second of 64 cars.
+    constexpr int fewWindows = many / few / fleetWindow;
+    std::unique_ptr<CarFleet> manyCars;
+    int manyLeft = 0;
+    double manySeconds = 0.0;
+    double fewSeconds = 0.0;
+    long messages = 0;
+    for (auto _ : state) {
+        if (manyLeft == 0) {
+            state.PauseTiming();
+            manyCars.reset();
+            const OdeMessages landing;
+            manyCars = std::make_unique<CarFleet>(many);
+            manyCars->run(settleSeconds);
+            messages += landing.count();
+            manyLeft = fleetWindow;
+            state.ResumeTiming();
+        }
+        {
+            const OdeMessages driving;
+            const double start = threadCpuSeconds();
+            manyCars->run(1.0);
+            manySeconds += threadCpuSeconds() - start;
+            messages += driving.count();
+        }
+        --manyLeft;
+        for (int w = 0; w < fewWindows; ++w) {
+            state.PauseTiming();
+            auto fewCars = std::make_unique<CarFleet>(few);
+            fewCars->run(settleSeconds);
+            state.ResumeTiming();
+            const double start = threadCpuSeconds();
+            fewCars->run(fleetWindow);
+            fewSeconds += threadCpuSeconds() - start;
+            state.PauseTiming();
+            fewCars.reset();
+            state.ResumeTiming();
+        }
+    }
+    const double seconds = static_cast<double>(state.iterations());
+    const double perManyCar = manySeconds / (seconds * many);
+    const double perFewCar = fewSeconds / (seconds * fewWindows * fleetWindow * few);
+    state.counters["ms per car, 64"] = 1e3 * perManyCar;
+    state.counters["ms per car, 2"] = 1e3 * perFewCar;
+    state.counters["64/(32*2)"] = perFewCar > 0.0 ? perManyCar / perFewCar : 0.0;
+    state.counters["engine messages"] = static_cast<double>(messages);
+}
+BENCHMARK(CarScaling)->Iterations(fleetWindow)->Unit(benchmark::kMillisecond);
 
 /// One frame of the window's work without drawing, the active car driving.
 void Frame(benchmark::State& state)

@@ -37,17 +37,28 @@ SceneComparison SceneComparison::run(double seconds)
     layer.run(seconds);
     result.layerContacts = layer.getContactTotal();
 
-    RawOdeDrive raw(true);
-    raw.run(seconds);
-    result.rawOdeContacts = raw.getContactTotal();
-
     const World* world = layer.getWorld();
-    for (int i = 0; i < raw.getScene().getCarCount(); ++i) {
-        double a[3], b[3];
-        chassisPosition(world->cars[i], a);
-        raw.getScene().getChassisPosition(i, b);
-        result.chassisGap = std::max(result.chassisGap, distance(a, b));
-    }
+    // The largest distance between a car's chassis through the layer and in
+    // a raw-ODE scene.
+    auto gap = [&](const RawOdeDrive& raw) {
+        double largest = 0.0;
+        for (int i = 0; i < raw.getScene().getCarCount(); ++i) {
+            double a[3], b[3];
+            chassisPosition(world->cars[i], a);
+            raw.getScene().getChassisPosition(i, b);
+            largest = std::max(largest, distance(a, b));
+        }
+        return largest;
+    };
+    RawOdeDrive oneBody(true, RawOdeScene::CarBodies::OneBody);
+    oneBody.run(seconds);
+    result.oneBodyContacts = oneBody.getContactTotal();
+    result.oneBodyGap = gap(oneBody);
+    RawOdeDrive jointed(true, RawOdeScene::CarBodies::JointedParts);
+    jointed.run(seconds);
+    result.jointedContacts = jointed.getContactTotal();
+    result.jointedGap = gap(jointed);
+
     double end[3];
     chassisPosition(world->activeCar, end);
     result.activeCarTravel = distance(start, end);

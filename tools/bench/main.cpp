@@ -101,21 +101,29 @@ Summary headlineFigures(const RunRecorder& recorder, const MemoryDrive& memory,
 {
     const double scene = recorder.cpuSeconds("DemoScene/driving");
     // The paired case's counters: milliseconds per simulated second.
-    const double layer = recorder.counter("LayerAndRawOde/driving", "layer ms") / 1e3;
-    const double raw = recorder.counter("LayerAndRawOde/driving", "raw ms") / 1e3;
-    const double twoCars = recorder.cpuSeconds("Cars/2");
-    const double manyCars = recorder.cpuSeconds("Cars/64");
+    const std::string paired = "LayerAndRawOde/driving";
+    const double layer = recorder.counter(paired, "layer ms") / 1e3;
+    const double fixed = recorder.counter(paired, "jointed ms") / 1e3;
+    const double merged = recorder.counter(paired, "one-body ms") / 1e3;
+    // The interleaved fleets' counters: milliseconds per car per simulated second.
+    const double twoCars = recorder.counter("CarScaling", "ms per car, 2") / 1e3;
+    const double manyCars = recorder.counter("CarScaling", "ms per car, 64") / 1e3;
     const std::string realTime = "x real time";
 
     Summary s;
     s.add("cores", std::thread::hardware_concurrency(), 0, "cores", Summary::noTarget(),
           "Logical cores of the machine; the cases run on one, the others may be busy.");
-    s.add("layer/raw-ode", recorder.counter("LayerAndRawOde/driving", "layer/raw"), 3, "",
-          Summary::atMost(1.05),
+    s.add("layer/raw-fixed", recorder.counter(paired, "layer/jointed"), 3, "", Summary::atMost(0.5),
           "CPU time of the two cars driving through the physics layer over the same scene "
-          "written directly on ODE, timed in turn: the layer's overhead.");
-    s.add("layer/raw-ode-standing", recorder.counter("LayerAndRawOde/standing", "layer/raw"), 3, "",
-          Summary::noTarget(), "The same with both cars standing.");
+          "written directly on ODE with each car's parts on fixed joints, as the demo was "
+          "first built, timed in turn.");
+    s.add("layer/raw-merged", recorder.counter(paired, "layer/one-body"), 3, "",
+          Summary::atMost(1.05),
+          "The same over the scene written on ODE with each car's fixed parts as one body, as "
+          "the layer builds it: the layer's own overhead.");
+    s.add("layer/raw-merged-standing",
+          recorder.counter("LayerAndRawOde/standing", "layer/one-body"), 3, "", Summary::noTarget(),
+          "The same with both cars standing.");
     s.add("demo-scene/layer", ratio(scene, layer), 3, "", Summary::noTarget(),
           "The window's whole step without drawing (physics, the bodies' pictures, the camera) "
           "over the layer's physics alone.");
@@ -127,16 +135,21 @@ Summary headlineFigures(const RunRecorder& recorder, const MemoryDrive& memory,
     s.add("realtime-factor-layer", perSecond(layer), 1, realTime, Summary::noTarget(),
           "Simulated seconds per CPU second of the layer's physics alone, the active car "
           "driving.");
-    s.add("realtime-factor-raw-ode", perSecond(raw), 1, realTime, Summary::noTarget(),
-          "The same for the scene written directly on ODE.");
-    s.add("cost-64-cars/(32*cost-2-cars)", ratio(manyCars, 32 * twoCars), 3, "",
-          Summary::atMost(1.2),
-          "How the cost per car grows from 2 to 64 driving cars: 1 is linear in the number of "
-          "cars.");
-    s.add("ms-per-car-second-2-cars", milliseconds(twoCars / 2), 3, "ms", Summary::noTarget(),
+    s.add("realtime-factor-raw-fixed", perSecond(fixed), 1, realTime, Summary::noTarget(),
+          "The same for the scene written directly on ODE, parts on fixed joints.");
+    s.add("realtime-factor-raw-merged", perSecond(merged), 1, realTime, Summary::noTarget(),
+          "The same for the scene written directly on ODE, each car one body.");
+    s.add("cost-64-cars/(32*cost-2-cars)", ratio(manyCars, twoCars), 3, "", Summary::atMost(1.15),
+          "How the cost per car grows from 2 to 64 driving cars, both timed in turn in one case: "
+          "1 is linear in the number of cars.");
+    s.add("ms-per-car-second-2-cars", milliseconds(twoCars), 3, "ms", Summary::noTarget(),
           "CPU milliseconds per car per simulated second, 2 cars driving.");
-    s.add("ms-per-car-second-64-cars", milliseconds(manyCars / 64), 3, "ms", Summary::noTarget(),
+    s.add("ms-per-car-second-64-cars", milliseconds(manyCars), 3, "ms", Summary::noTarget(),
           "The same with 64 cars.");
+    s.add("solver-failures-64-cars", recorder.counter("CarScaling", "engine messages"), 0,
+          "messages", Summary::atMost(0),
+          "Messages from the engine (a failed solver step is one) while 64 cars drop onto the "
+          "terrain, land and drive, over every window of that case.");
     s.add("frame-ms", milliseconds(recorder.cpuSeconds("Frame")), 3, "ms", Summary::atMost(0.5),
           "CPU time of one 1/60 s frame of the window's work without drawing (controls, "
           "physics, pictures, camera), the active car driving.");
@@ -163,11 +176,17 @@ Summary headlineFigures(const RunRecorder& recorder, const MemoryDrive& memory,
     s.add("contacts-layer", same.layerContacts, 0, "contacts", Summary::noTarget(),
           "Contact points summed over every internal step of a 20-simulated-second drive "
           "through the layer.");
-    s.add("contacts-raw-ode", same.rawOdeContacts, 0, "contacts", Summary::noTarget(),
-          "The same drive in the scene written on ODE: equal when both do the same work.");
-    s.add("chassis-gap-layer-raw-ode", same.chassisGap, 4, "units", Summary::noTarget(),
+    s.add("contacts-raw-merged", same.oneBodyContacts, 0, "contacts", Summary::noTarget(),
+          "The same drive in the scene written on ODE with each car one body: equal when both "
+          "do the same work.");
+    s.add("chassis-gap-layer-raw-merged", same.oneBodyGap, 4, "units", Summary::noTarget(),
           "Largest distance between a car's chassis in the two scenes at the end of that "
           "drive: 0 when both end in the same poses.");
+    s.add("contacts-raw-fixed", same.jointedContacts, 0, "contacts", Summary::noTarget(),
+          "The same drive in the scene written on ODE with parts on fixed joints, which moves "
+          "alike but not to the last bit.");
+    s.add("chassis-gap-layer-raw-fixed", same.jointedGap, 4, "units", Summary::noTarget(),
+          "Largest distance between a car's chassis through the layer and in that scene.");
     s.add("active-car-travel", same.activeCarTravel, 2, "units", Summary::noTarget(),
           "How far the active car's chassis ended from its start in that drive, to set the "
           "gap against.");

@@ -1,4 +1,4 @@
-#include "tests/reliability/OdeMessages.h"
+#include "tools/support/OdeMessages.h"
 
 #include <ode/error.h>
 

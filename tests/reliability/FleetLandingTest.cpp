@@ -1,0 +1,98 @@
+// Sixty-four cars dropped onto the terrain at once, spread over all of it
+// (the benchmark's fleet): while they land and drive off, the engine must not
+// fail a single step, and every car must end up on its wheels on the ground.
+// With each car one body, such a landing made the solver fail two or three
+// times in two seconds until the mirror-image wheels' motors were set apart.
+
+#include "tests/scene/SceneFixture.h"
+#include "tools/support/OdeMessages.h"
+
+#include "physics/Simulator.h"
+#include "vehicle/buildCar.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/sensors/SoOneShotSensor.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace scene_test;
+
+constexpr int cars = 64;
+// A 6 by 11 grid over the terrain, less the places over the ramp: about 3
+// units between neighbours' wheels.
+constexpr int columns = 6;
+constexpr int rows = 11;
+constexpr float carHalfWidth = 3.75f;
+constexpr float carHalfLength = 4.2f;
+
+TEST(FleetLanding, SixtyFourCarsLandAndDriveOffWithoutASolverFailure)
+{
+    SoDB::init();
+    World* world = keep(new World);
+    world->initScene();
+    world->stepSensor->unschedule();
+    Scene* scene = keep(new Scene(world));
+    scene->buildGround();
+    scene->buildRamp();
+    const Terrain& terrain = scene->HMap;
+    const SbBox3f ramp = scene->getRamp()->bounds();
+    for (int row = 0; row < rows && static_cast<int>(world->cars.size()) < cars; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const float x = (column + 0.5f) * terrain.getSizeX() / columns;
+            const float z = (row + 0.5f) * terrain.getSizeZ() / rows;
+            const bool overRamp =
+                x > ramp.getMin()[0] - carHalfWidth && x < ramp.getMax()[0] + carHalfWidth &&
+                z > ramp.getMin()[2] - carHalfLength && z < ramp.getMax()[2] + carHalfLength;
+            if (!overRamp && static_cast<int>(world->cars.size()) < cars)
+                buildCar(world, x, z, terrain.heightAt(x, z) + Scene::carDrop, wheelRadius);
+        }
+    }
+    ASSERT_EQ(static_cast<int>(world->cars.size()), cars);
+
+    const OdeMessages engine;
+    // Driven from the first frame as the benchmark drives its fleet: steered
+    // left for two seconds, then right; forward for half a second, back for a
+    // second, forward again. They drop 3 onto the terrain and land with their
+    // wheels spinning.
+    const int frames = static_cast<int>(3.0f / frame);
+    for (int f = 0; f < frames; ++f) {
+        const float t = f * frame;
+        const float inHalf = std::fmod(t, 2.0f);
+        const bool forward = inHalf < 0.5f || inHalf >= 1.5f;
+        const bool left = std::fmod(t, 4.0f) < 2.0f;
+        world->keys[World::KeyUp].held = forward;
+        world->keys[World::KeyDown].held = !forward;
+        world->keys[World::KeyLeft].held = left;
+        world->keys[World::KeyRight].held = !left;
+        for (Car* car : world->cars) {
+            world->activeCar = car;
+            world->applyControls();
+        }
+        world->simulator->simulate(frame);
+    }
+    world->updateCars();
+
+    float lowestUp = 1.0f, lowestWheel = 1e9f;
+    for (Car* car : world->cars) {
+        lowestUp = std::min(lowestUp, axisOf(car->getChassis(), 1)[1]);
+        for (int corner = 0; corner < 4; ++corner) {
+            const SbVec3f p = positionOf(car->getWheel(static_cast<Car::Corner>(corner)));
+            lowestWheel = std::min(lowestWheel, p[1] - terrain.heightAt(p[0], p[2]));
+        }
+    }
+    std::printf("fleet of %d: %ld messages from the engine; lowest chassis up %.3f, lowest wheel "
+                "centre %.3f above the terrain (r = %.1f)\n",
+                cars, engine.count(), lowestUp, lowestWheel, wheelRadius);
+    EXPECT_EQ(engine.count(), 0) << engine.first();
+    EXPECT_GT(lowestUp, 0.9f);
+    EXPECT_GT(lowestWheel, 0.8f * wheelRadius);
+}
+
+} // namespace
