@@ -1,10 +1,6 @@
 #pragma once
 
-// For code written directly on ODE: the physics layer and the benchmark's
-// raw-ODE scenes. Nothing above the layer includes ODE.
-#ifndef TOLVANE_WRITTEN_ON_ODE
-#error "physics/ode/ is for code written directly on ODE; link tolvane_physics_ode to use it"
-#endif
+#include "physics/ode/WrittenOnOde.h"
 
 #include <ode/ode.h>
 

@@ -1,10 +1,6 @@
 #pragma once
 
-// Private to the physics layer: it includes ODE, which nothing above the
-// layer may see.
-#ifndef TOLVANE_PHYSICS_LAYER
-#error "physics/src/ is the physics layer's own; include the headers in physics/ instead"
-#endif
+#include "physics/src/LayerOnly.h"
 
 // Conversions between the layer's types and ODE's.
 
