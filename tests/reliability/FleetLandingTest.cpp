@@ -1,8 +1,9 @@
 // Sixty-four cars dropped onto the terrain at once, spread over all of it
-// (the benchmark's fleet): while they land and drive off, the engine must not
-// fail a single step, and every car must end up on its wheels on the ground.
-// With each car one body, such a landing made the solver fail two or three
-// times in two seconds until the mirror-image wheels' motors were set apart.
+// and driven as the benchmark drives its fleet: while they land and drive
+// off, the engine must not fail a single step, and every car must end up on
+// its wheels on the ground. Each car is one body with mirror-image wheels
+// whose rows can be equal to the last bit, which stalls the solver unless
+// the motors' rates are set apart.
 
 #include "tests/scene/SceneFixture.h"
 #include "tools/support/OdeMessages.h"
