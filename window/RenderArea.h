@@ -3,10 +3,13 @@
 class QWidget;
 class SoNode;
 class SoQtRenderArea;
+class SoSeparator;
 
 /// A GL drawing area that shows one scene graph through the scene's own
 /// cameras and lights (it adds no camera or headlight), redraws whenever the
-/// scene changes and hands mouse and keyboard events to the scene graph.
+/// scene changes and hands mouse and keyboard events to the scene graph. It
+/// draws only the faces turned towards the camera: the scene's shapes are
+/// closed, or surfaces seen from their front.
 class RenderArea {
 public:
     /// embed: draw inside parent rather than in a window of its own.
@@ -38,4 +41,6 @@ public:
 private:
     class Area;
     Area* area;
+    /// Holds the area's rendering hints, then the scene graph.
+    SoSeparator* frame;
 };
