@@ -25,7 +25,16 @@ constexpr int firstFrameRepeatMs = 50;
 /// the frames it draws.
 class RenderArea::Area : public SoQtRenderArea {
 public:
-    using SoQtRenderArea::SoQtRenderArea;
+    Area(QWidget* parent, const char* name, bool embed, bool mouseInput, bool keyboardInput)
+        : SoQtRenderArea(parent, name, embed, mouseInput, keyboardInput, FALSE)
+    {
+        // Nothing draws with a stencil. Without one the software renderer
+        // clears the depth buffer at once instead of keeping the stencil bits
+        // of every pixel. Chosen before the GL widget is made: changed later,
+        // the toolkit makes the widget and its GL context again.
+        setStencilBuffer(FALSE);
+        setBaseWidget(buildWidget(getParentWidget()));
+    }
 
     int framesDrawn = 0;
     SbVec2s lastFrameSize{0, 0};
