@@ -6,23 +6,10 @@
 #include <QGLWidget>
 #include <QLayout>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
-namespace {
-
-/// Delay before the first frame is drawn again. Under Xvfb with Mesa the
-/// first frame drawn into a new window never appeared (the window stayed
-/// black until the scene changed), though it was drawn at full size after
-/// the window was shown; a repeat asked for at once was lost as well, one
-/// 5 ms later appeared every time. The margin is for loaded machines.
-constexpr int firstFrameRepeatMs = 50;
-
-} // namespace
-
-/// The toolkit's render area, drawing its first frame twice and counting
-/// the frames it draws.
+/// The toolkit's render area, counting the frames it draws.
 class RenderArea::Area : public SoQtRenderArea {
 public:
     Area(QWidget* parent, const char* name, bool embed, bool mouseInput, bool keyboardInput)
@@ -42,11 +29,31 @@ public:
 protected:
     void redraw() override
     {
+        if (framesDrawn == 0)
+            swapOnceCleared();
         SoQtRenderArea::redraw();
         ++framesDrawn;
         lastFrameSize = getGLSize();
-        if (framesDrawn == 1)
-            QTimer::singleShot(firstFrameRepeatMs, getGLWidget(), [this] { scheduleRedraw(); });
+    }
+
+private:
+    /// The toolkit makes the GL window at 100 x 30 and binds its context to
+    /// it before the layout gives it the window's size, and Mesa's software
+    /// renderer keeps the size a window had when it was bound until the next
+    /// buffer swap: the first frame was drawn into a 100 x 30 buffer and
+    /// shown in the corner. A swap of a cleared buffer first makes GL take
+    /// the window's size; it shows the background colour, as the window
+    /// already does.
+    void swapOnceCleared()
+    {
+        auto* gl = qobject_cast<QGLWidget*>(getGLWidget());
+        if (gl == nullptr || !gl->isValid())
+            return;
+        gl->makeCurrent();
+        const SbColor& background = getBackgroundColor();
+        glClearColor(background[0], background[1], background[2], 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl->swapBuffers();
     }
 };
 

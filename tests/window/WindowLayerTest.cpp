@@ -8,8 +8,10 @@
 #include "window/WindowSystem.h"
 
 #include <Inventor/SoDB.h>
+#include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/events/SoKeyboardEvent.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
+#include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoEventCallback.h>
@@ -17,6 +19,7 @@
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/sensors/SoOneShotSensor.h>
+#include <Inventor/system/gl.h>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
@@ -81,6 +84,27 @@ void recordButton(void* data, SoEventCallback* node)
     auto* seen = static_cast<std::vector<SeenEvent>*>(data);
     const auto* event = static_cast<const SoMouseButtonEvent*>(node->getEvent());
     seen->push_back({-1, event->getState() == SoButtonEvent::DOWN});
+}
+
+/// What the first frame drawn held in its last pixel, the top right one:
+/// read back while the frame is drawn, where the scene's last node is.
+struct FirstFrameCorner {
+    int frames = 0;
+    /// Left as it is when the pixel lies outside what GL draws into.
+    GLubyte rgba[4] = {77, 77, 77, 77};
+};
+
+void readFirstFrameCorner(void* data, SoAction* action)
+{
+    if (!action->isOfType(SoGLRenderAction::getClassTypeId()))
+        return;
+    auto* corner = static_cast<FirstFrameCorner*>(data);
+    if (corner->frames++ > 0)
+        return;
+    const SbVec2s size =
+        static_cast<SoGLRenderAction*>(action)->getViewportRegion().getWindowSize();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(size[0] - 1, size[1] - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner->rgba);
 }
 
 /// A render area in the main window on a scene of one cube in front of the
@@ -177,11 +201,21 @@ TEST_F(WindowLayer, RenderAreaFillsTheMainWindowAtTheDefaultSize)
 }
 
 // An area made in a window already shown first drew a 100 x 30 patch in its
-// corner, before the layout sized it.
+// corner, before the layout sized it. Later the area had the window's size
+// at its first frame, but GL still drew that frame into the 100 x 30 buffer
+// of the GL window as it was made, and showed it in the corner: the
+// window's first picture came a frame later.
 TEST_F(WindowLayer, AnAreaMadeInAShownWindowDrawsItsFirstFrameAtTheWindowsSize)
 {
+    FirstFrameCorner corner;
+    auto* probed = new SoSeparator;
+    probed->ref();
+    probed->addChild(root);
+    auto* probe = new SoCallback;
+    probe->setCallback(readFirstFrameCorner, &corner);
+    probed->addChild(probe);
     area = std::make_unique<RenderArea>(window, nullptr, true, true, true);
-    area->setSceneGraph(root);
+    area->setSceneGraph(probed);
     area->show();
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (area->getFramesDrawn() == 0 && std::chrono::steady_clock::now() < deadline) {
@@ -190,6 +224,14 @@ TEST_F(WindowLayer, AnAreaMadeInAShownWindowDrawsItsFirstFrameAtTheWindowsSize)
     ASSERT_GE(area->getFramesDrawn(), 1) << "no frame drawn";
     EXPECT_EQ(area->getLastFrameWidth(), window->width());
     EXPECT_EQ(area->getLastFrameHeight(), window->height());
+    // The corner lies outside the cube: the black background.
+    EXPECT_GE(corner.frames, 1);
+    EXPECT_EQ(corner.rgba[0] + corner.rgba[1] + corner.rgba[2], 0)
+        << "the first frame's top right pixel was (" << int(corner.rgba[0]) << ", "
+        << int(corner.rgba[1]) << ", " << int(corner.rgba[2])
+        << "), not the background: the frame was drawn into a smaller buffer";
+    area.reset();
+    probed->unref();
 }
 
 TEST_F(WindowLayer, DrawsThroughTheScenesCameraAndLightsAndRedrawsOnChange)

@@ -148,6 +148,7 @@ struct Swap {
     double time;
     unsigned width;
     unsigned height;
+    int filled; ///< 1 if the frame reached the window's far corner
 };
 
 std::vector<Swap> readSwaps(const std::string& path)
@@ -155,7 +156,7 @@ std::vector<Swap> readSwaps(const std::string& path)
     std::vector<Swap> swaps;
     std::ifstream in(path);
     Swap s{};
-    while (in >> s.time >> s.width >> s.height)
+    while (in >> s.time >> s.width >> s.height >> s.filled)
         swaps.push_back(s);
     return swaps;
 }
@@ -325,7 +326,7 @@ Run runOnce(const Options& options)
     while (window != 0 && run.firstFrameMs < 0 && Clock::now() < deadline &&
            session.wait(Seconds(0.02))) {
         for (const Swap& s : readSwaps(log)) {
-            if (static_cast<int>(s.width) == size.width &&
+            if (s.filled != 0 && static_cast<int>(s.width) == size.width &&
                 static_cast<int>(s.height) == size.height) {
                 run.firstFrameMs = 1e3 * (s.time - started);
                 break;
