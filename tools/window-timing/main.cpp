@@ -340,11 +340,15 @@ Run runOnce(const Options& options)
     } else {
         x.focus(window);
         session.wait(settleTime);
+        // Taps first, while both cars stand where they started and their
+        // views differ: after the drive the two views could be alike, and
+        // taps the program had seen were counted as lost (3 of 20 in runs
+        // where the program, probed, had seen all 20).
+        run.tapsSeen = session.countTaps(window, options.taps, options.tapMs);
         run.standing = session.measure(Seconds(options.seconds));
         run.driving = session.measureHolding(XK_Up, keyLeadTime, Seconds(options.seconds));
         run.steeringDegreesPerSecond =
             session.measureHolding(XK_Left, Seconds(0.0), steeringTime).framesPerSecond;
-        run.tapsSeen = session.countTaps(window, options.taps, options.tapMs);
         // Escape held until the program ends, as a person would.
         x.pressKey(XK_Escape);
         program->waitForExit(std::chrono::seconds(20));
