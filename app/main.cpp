@@ -5,6 +5,7 @@
 #include "app/Scene.h"
 #include "app/World.h"
 #include "app/imageFolders.h"
+#include "app/windowTitle.h"
 #include "window/RenderArea.h"
 #include "window/WindowSystem.h"
 
@@ -14,8 +15,7 @@
 
 namespace {
 
-// The banner and the window title are documented output: kept word for word, typos included.
-constexpr const char* windowTitle = "Tolvane: Coin3d + OPAL";
+// The banner is documented output, as the window title is: kept word for word, typos included.
 /// Written to standard output at start, one line each.
 constexpr const char* bannerLines[] = {
     "Program Tolvane, version 1.0 (final version)",

@@ -19,6 +19,8 @@
 /// a fault reaches, and keeps what it saw last for the failure message.
 class DemoWindow {
 public:
+    /// The title the program must show, written out here rather than read
+    /// from the program's header, so that a changed title fails the tests.
     static constexpr const char* title = "Tolvane: Coin3d + OPAL";
     /// How long any one wait may take. The sanitizer build on two busy cores
     /// starts in seconds and draws a frame in under one; only a fault takes

@@ -1,5 +1,7 @@
 #include "tools/bench/RawOdeScene.h"
 
+#include "app/Scene.h"
+#include "objects/Car.h"
 #include "physics/ode/ContactRules.h"
 #include "physics/ode/MotorRate.h"
 #include "terrain/Terrain.h"
@@ -10,7 +12,8 @@
 
 // Every value below is the one the demo passes through the physics layer, or
 // the one the layer turns it into; floats where the demo computes in floats,
-// so that both scenes start from the same numbers.
+// so that both scenes start from the same numbers. The wheel radius, drop
+// height, steering limits and ramp tilt are read from the demo's own homes.
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -52,8 +55,6 @@ constexpr double kStopErp = 0.5;
 constexpr double kStopCfm = 1e-5;
 
 // The car, in wheel radii where it scales.
-constexpr float kWheelRadius = 1.5f;
-constexpr float kCarDrop = 3.0f;
 constexpr float kHalfTrack = 1.5f;
 constexpr float kHalfWheelbase = 1.7f;
 constexpr float kHubSize = 0.5f;
@@ -63,18 +64,12 @@ constexpr float kDeckLift = 1.1f;
 constexpr float kMountSize = 0.1f;
 constexpr float kMountBehind = 10.0f;
 constexpr float kCameraHeight = 6.0f;
-constexpr float kSteeringLimit = 20.0f;
 constexpr float kDriveTorque = 170.0f;
 constexpr float kDriveVelocity = 700.0f; // degrees per second
 constexpr float kSteeringTorque = 1500.0f;
 constexpr float kSteeringRestoreSpeed = 0.9f;
-// The demo's steering: degrees per frame toward a held side, and back.
-constexpr int kSteerStep = 2;
-constexpr int kStraightenStep = 1;
-constexpr int kMaxSteerAngle = 20;
 
 // The ramp: a 10 x 8 x 20 box turned about x, 3 below the terrain.
-constexpr float kRampTilt = 0.22428572f;
 constexpr float kRampSize[3] = {10.0f, 8.0f, 20.0f};
 constexpr float kRampSink = 3.0f;
 
@@ -120,7 +115,7 @@ RawOdeScene::RawOdeScene(const Terrain& terrain, CarBodies carBodies)
     buildGround(terrain);
     // The demo's two places, in its order of building.
     for (const float z : {10.0f, 100.0f}) {
-        buildCar(32.0f, z, terrain.heightAt(32.0f, z) + kCarDrop, kWheelRadius);
+        buildCar(32.0f, z, terrain.heightAt(32.0f, z) + Scene::carDrop, Scene::wheelRadius);
     }
 }
 
@@ -154,8 +149,8 @@ void RawOdeScene::buildGround(const Terrain& terrain)
     const float rx = sizeX / 2.5f;
     const float rz = sizeZ / 2.3f;
     const float ry = terrain.heightAt(rx, rz) - kRampSink;
-    const float c = std::cos(kRampTilt);
-    const float s = std::sin(kRampTilt);
+    const float c = std::cos(Scene::rampTilt);
+    const float s = std::sin(Scene::rampTilt);
     dGeomID ramp = dCreateBox(staticSpace, kRampSize[0], kRampSize[1], kRampSize[2]);
     dMatrix3 rotation = {1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0};
     dGeomSetPosition(ramp, rx, ry, rz);
@@ -233,7 +228,7 @@ dJointID RawOdeScene::addWheelJoint(dBodyID hub, dBodyID wheel, float cx, float 
     const dReal steer[3] = {0, 1, 0};
     const dReal spin[3] = {1, 0, 0};
     dJointSetHinge2Axes(joint, steer, spin);
-    const double limit = toRadians(front ? kSteeringLimit : 0.0f);
+    const double limit = toRadians(front ? float(::Car::maxSteerAngle) : 0.0f);
     dJointSetHinge2Param(joint, dParamHiStop, limit);
     dJointSetHinge2Param(joint, dParamLoStop, -limit);
     dJointSetHinge2Param(joint, dParamStopERP, kStopErp);
@@ -383,14 +378,14 @@ void RawOdeScene::frame(float dt, const DrivePattern::Keys& keys)
 void RawOdeScene::applyKeys(Car& car, const DrivePattern::Keys& keys)
 {
     if (keys.left) {
-        car.steerAngle = std::max(car.steerAngle - kSteerStep, -kMaxSteerAngle);
+        car.steerAngle = std::max(car.steerAngle - ::Car::steerStep, -::Car::maxSteerAngle);
     }
     if (keys.right) {
-        car.steerAngle = std::min(car.steerAngle + kSteerStep, kMaxSteerAngle);
+        car.steerAngle = std::min(car.steerAngle + ::Car::steerStep, ::Car::maxSteerAngle);
     }
     if (!keys.left && !keys.right) {
-        car.steerAngle = car.steerAngle > 0 ? std::max(car.steerAngle - kStraightenStep, 0)
-                                            : std::min(car.steerAngle + kStraightenStep, 0);
+        car.steerAngle = car.steerAngle > 0 ? std::max(car.steerAngle - ::Car::straightenStep, 0)
+                                            : std::min(car.steerAngle + ::Car::straightenStep, 0);
     }
     car.desiredAngle = static_cast<float>(car.steerAngle);
     if (keys.up) {
@@ -416,8 +411,8 @@ long RawOdeScene::motorNumber(const Car& car, int wheel, bool steering) const
 
 void RawOdeScene::setThrottle(Car& car, float throttle)
 {
-    const double velocity = throttle * toRadians(kDriveVelocity * kWheelRadius);
-    const double torque = throttle == 0.0f ? 0.0 : kDriveTorque * kWheelRadius;
+    const double velocity = throttle * toRadians(kDriveVelocity * Scene::wheelRadius);
+    const double torque = throttle == 0.0f ? 0.0 : kDriveTorque * Scene::wheelRadius;
     for (int i = 0; i < 4; ++i) {
         dJointSetHinge2Param(car.wheelJoints[i], dParamVel2,
                              physics::distinctRate(velocity, motorNumber(car, i, false)));
@@ -450,10 +445,10 @@ void RawOdeScene::stepOnce()
 {
     // Steering servos: remove most of the angle error within one step, no
     // faster than the torque can stop the wheel at its target.
-    const double torque = kSteeringTorque * kWheelRadius;
+    const double torque = kSteeringTorque * Scene::wheelRadius;
     for (Car& car : cars) {
-        const double target =
-            toRadians(physics::servoTarget(car.desiredAngle, -kSteeringLimit, kSteeringLimit));
+        const double target = toRadians(physics::servoTarget(
+            car.desiredAngle, -float(::Car::maxSteerAngle), float(::Car::maxSteerAngle)));
         for (int i = 0; i < 2; ++i) {
             dJointID joint = car.wheelJoints[i];
             const double error = target - dJointGetHinge2Angle1(joint);

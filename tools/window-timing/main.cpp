@@ -5,6 +5,7 @@
 // with the left arrow held. Frames are timed from outside the program's own
 // code, by a library loaded into it that notes every buffer swap. See --help.
 
+#include "app/windowTitle.h"
 #include "tests/window/ChildProcess.h"
 #include "tests/window/XSession.h"
 #include "tests/window/XvfbServer.h"
@@ -58,7 +59,6 @@ const char usage[] = "usage: tolvane-window-timing [options]\n"
                      "  --taps N           taps of TAB to count (default 0)\n"
                      "  --tap-ms MS        how long each tap holds TAB (default 100)\n";
 
-constexpr const char* windowTitle = "Tolvane: Coin3d + OPAL";
 constexpr std::chrono::seconds startTimeout{30};
 /// After the first frame: the cars drop onto the ground and settle.
 constexpr Seconds settleTime{2.0};
