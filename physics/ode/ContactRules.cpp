@@ -2,6 +2,21 @@
 
 namespace physics {
 
+dSurfaceParameters odeSurface(const ContactSurface& surface)
+{
+    dSurfaceParameters s = {};
+    s.mode = dContactApprox1 | dContactSoftERP | dContactSoftCFM;
+    s.mu = surface.friction;
+    s.soft_erp = surface.erp;
+    s.soft_cfm = surface.cfm;
+    if (surface.bounciness > 0.0) {
+        s.mode |= dContactBounce;
+        s.bounce = surface.bounciness;
+        s.bounce_vel = kBounceThreshold;
+    }
+    return s;
+}
+
 void collideAcross(dSpaceID many, dSpaceID few, void* data, dNearCallback* callback)
 {
     const int count = dSpaceGetNumGeoms(many);

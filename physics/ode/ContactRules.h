@@ -1,5 +1,6 @@
 #pragma once
 
+#include "physics/MaterialMixing.h"
 #include "physics/ode/WrittenOnOde.h"
 
 #include <ode/ode.h>
@@ -12,6 +13,14 @@ namespace physics {
 /// shape of the smaller, which with many cars reads every car's shapes from
 /// memory as many times as the ground has shapes.
 void collideAcross(dSpaceID many, dSpaceID few, void* data, dNearCallback* callback);
+
+/// Contacts closing slower than this (units per second) do not bounce, so
+/// resting bodies settle instead of jittering.
+constexpr double kBounceThreshold = 0.2;
+
+/// The contact parameters of two mixed materials as ODE takes them. Approx1
+/// makes mu a coefficient of the normal force, not a force.
+dSurfaceParameters odeSurface(const ContactSurface& surface);
 
 /// Contact points of one shape pair closer than this (units) are one point.
 constexpr double kCoincidentContactDistance = 1e-3;

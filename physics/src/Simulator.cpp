@@ -31,9 +31,6 @@ constexpr double kStepTolerance = 1e-6;
 constexpr int kQuickStepIterations[4] = {5, 10, 20, 40};
 constexpr int kMostAccurate = 4;
 
-// Contacts closing slower than this (units per second) do not bounce, so
-// resting bodies settle instead of jittering.
-constexpr double kBounceThreshold = 0.2;
 // Depth that contacts may keep without being pushed apart; it keeps
 // resting contacts alive from step to step.
 constexpr double kContactSurfaceLayer = 0.001;
@@ -308,19 +305,10 @@ void Simulator::collidePair(dxGeom* a, dxGeom* b)
                                       dGeomGetPosition(meshFirst ? b : a));
     }
     count = mergeCoincidentContacts(points, count);
-    const ContactSurface surface = mixMaterials(shapeA->material, shapeB->material);
+    const dSurfaceParameters surface = odeSurface(mixMaterials(shapeA->material, shapeB->material));
     for (int i = 0; i < count; ++i) {
         dContact& contact = points[i];
-        // Approx1 makes mu a coefficient of the normal force, not a force.
-        contact.surface.mode = dContactApprox1 | dContactSoftERP | dContactSoftCFM;
-        contact.surface.mu = surface.friction;
-        contact.surface.soft_erp = surface.erp;
-        contact.surface.soft_cfm = surface.cfm;
-        if (surface.bounciness > 0.0) {
-            contact.surface.mode |= dContactBounce;
-            contact.surface.bounce = surface.bounciness;
-            contact.surface.bounce_vel = kBounceThreshold;
-        }
+        contact.surface = surface;
         dJointID joint = dJointCreateContact(world, contactGroup, &contact);
         dJointAttach(joint, bodyA, bodyB);
     }

@@ -2,6 +2,8 @@
 
 #include "app/Scene.h"
 #include "objects/Car.h"
+#include "physics/Material.h"
+#include "physics/MaterialMixing.h"
 #include "physics/ode/ContactRules.h"
 #include "physics/ode/MotorRate.h"
 #include "terrain/Terrain.h"
@@ -36,23 +38,16 @@ constexpr double kStepTolerance = 1e-6;
 constexpr double kRestSpeed = 0.1;
 constexpr double kRestTime = 0.5;
 
-// Materials: hardness, friction, bounciness, density.
-struct Material {
-    float hardness, friction, bounciness, density;
+// The demo's materials: the wheels are the base material with friction 1.
+constexpr physics::Material kWheelMaterial{physics::materials::base.hardness, 1.0f,
+                                           physics::materials::base.bounciness,
+                                           physics::materials::base.density};
+constexpr physics::Material kMaterials[4] = {
+    kWheelMaterial,             // wheel
+    physics::materials::base,   // chassis, deck, ramp
+    physics::materials::ground, // terrain; also hubs and camera mounts
+    physics::materials::wall,   // walls
 };
-constexpr Material kMaterials[4] = {
-    {1.0f, 1.0f, 0.05f, 1.0f},  // wheel
-    {1.0f, 0.7f, 0.05f, 1.0f},  // chassis, deck, ramp
-    {0.8f, 1.0f, 0.15f, 0.2f},  // terrain; also hubs and camera mounts
-    {1.0f, 0.0f, 0.05f, 0.25f}, // walls
-};
-// Contact softness from the softer hardness h: ERP 0.2 + 0.3 h and CFM
-// 1e-3 * 10^(-2 h); contacts closing slower than 0.2 do not bounce.
-constexpr double kBounceThreshold = 0.2;
-
-// Steering stops at limit hardness 0.
-constexpr double kStopErp = 0.5;
-constexpr double kStopCfm = 1e-5;
 
 // The car, in wheel radii where it scales.
 constexpr float kHalfTrack = 1.5f;
@@ -73,24 +68,6 @@ constexpr float kSteeringRestoreSpeed = 0.9f;
 constexpr float kRampSize[3] = {10.0f, 8.0f, 20.0f};
 constexpr float kRampSink = 3.0f;
 
-dSurfaceParameters surfaceOf(const Material& a, const Material& b)
-{
-    dSurfaceParameters s = {};
-    const double hardness = std::min(1.0, std::max(0.0, double(std::min(a.hardness, b.hardness))));
-    const double bounce =
-        std::min(1.0, std::max(0.0, double(std::max(a.bounciness, b.bounciness))));
-    s.mode = dContactApprox1 | dContactSoftERP | dContactSoftCFM;
-    s.mu = std::sqrt(std::max(0.0, double(a.friction)) * std::max(0.0, double(b.friction)));
-    s.soft_erp = 0.2 + 0.3 * hardness;
-    s.soft_cfm = 1e-3 * std::pow(10.0, -2.0 * hardness);
-    if (bounce > 0.0) {
-        s.mode |= dContactBounce;
-        s.bounce = bounce;
-        s.bounce_vel = kBounceThreshold;
-    }
-    return s;
-}
-
 } // namespace
 
 RawOdeScene::RawOdeScene(const Terrain& terrain, CarBodies carBodies)
@@ -108,7 +85,8 @@ RawOdeScene::RawOdeScene(const Terrain& terrain, CarBodies carBodies)
     dWorldSetGravity(world, 0.0, kGravity, 0.0);
     for (int a = 0; a < MaterialCount; ++a) {
         for (int b = 0; b < MaterialCount; ++b) {
-            surfaces[a][b] = surfaceOf(kMaterials[a], kMaterials[b]);
+            surfaces[a][b] =
+                physics::odeSurface(physics::mixMaterials(kMaterials[a], kMaterials[b]));
         }
     }
 
@@ -231,8 +209,10 @@ dJointID RawOdeScene::addWheelJoint(dBodyID hub, dBodyID wheel, float cx, float 
     const double limit = toRadians(front ? float(::Car::maxSteerAngle) : 0.0f);
     dJointSetHinge2Param(joint, dParamHiStop, limit);
     dJointSetHinge2Param(joint, dParamLoStop, -limit);
-    dJointSetHinge2Param(joint, dParamStopERP, kStopErp);
-    dJointSetHinge2Param(joint, dParamStopCFM, kStopCfm);
+    // The demo's steering stops have hardness 0.
+    const physics::LimitSoftness stops = physics::limitSoftness(0.0f);
+    dJointSetHinge2Param(joint, dParamStopERP, stops.erp);
+    dJointSetHinge2Param(joint, dParamStopCFM, stops.cfm);
     dJointSetHinge2Param(joint, dParamBounce, 0.0);
     dJointSetHinge2Param(joint, dParamFudgeFactor, 0.0);
     return joint;
