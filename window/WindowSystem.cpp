@@ -5,7 +5,9 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/sensors/SoSensorManager.h>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,9 +16,17 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 // Xlib's macros (Bool, Status, None, ...) break Qt's headers: include it last.
 #include <X11/Xlib.h>
+// Two of its event types are macros that hide Qt's QEvent::KeyPress and
+// KeyRelease; nothing here uses Xlib's.
+#undef KeyPress
+#undef KeyRelease
 
 namespace {
 
@@ -50,6 +60,91 @@ int millisecondsUntil(Clock::time_point when)
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
+/// Holds back the release of a key that was pressed after the last step and
+/// held for at least a frame interval, until the next step has run: that
+/// step sees the key held, as it would have if frames had kept their beat.
+/// On a busy machine a frame can outlast a person's tap, and a press and its
+/// release handled between the same two steps were never seen (the key
+/// table records only held keys). Taps shorter than a frame interval are
+/// still not seen, and key repeats pass straight through. Once one event is
+/// held back, the key events after it wait too, so that none overtakes it.
+class KeyTaps : public QObject {
+public:
+    /// Whether the events handled now reach a step later: only then is a
+    /// release held back, or it would wait for a step that never comes.
+    std::function<bool()> stepPending;
+
+    /// After a step: the keys pressed before it have been seen, and the held
+    /// back events are handled, in order, under the same rule.
+    void stepped()
+    {
+        pressedSinceStep.clear();
+        std::vector<Waiting> waiting;
+        waiting.swap(heldBack);
+        for (Waiting& w : waiting) {
+            if (w.receiver.isNull())
+                continue;
+            if (holdBack(*w.event)) {
+                heldBack.push_back(std::move(w));
+            } else {
+                replaying = true;
+                QCoreApplication::sendEvent(w.receiver.data(), w.event.get());
+                replaying = false;
+            }
+        }
+    }
+
+private:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (replaying || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!holdBack(*key))
+            return false;
+        heldBack.push_back({receiver, copyOf(*key)});
+        return true;
+    }
+
+    /// Notes a press; says whether the event must wait for the next step.
+    bool holdBack(const QKeyEvent& key)
+    {
+        if (!heldBack.empty())
+            return true;
+        if (key.isAutoRepeat())
+            return false;
+        if (key.type() == QEvent::KeyPress) {
+            pressedSinceStep[key.nativeScanCode()] = key.timestamp();
+            return false;
+        }
+        const auto press = pressedSinceStep.find(key.nativeScanCode());
+        if (press == pressedSinceStep.end() || !stepPending || !stepPending())
+            return false;
+        const auto heldMs = static_cast<long long>(key.timestamp() - press->second);
+        return heldMs >=
+               std::chrono::duration_cast<std::chrono::milliseconds>(WindowSystem::frameInterval)
+                   .count();
+    }
+
+    static std::unique_ptr<QKeyEvent> copyOf(const QKeyEvent& key)
+    {
+        auto copy = std::make_unique<QKeyEvent>(
+            key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+            key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
+        copy->setTimestamp(key.timestamp());
+        return copy;
+    }
+
+    struct Waiting {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QKeyEvent> event;
+    };
+    std::vector<Waiting> heldBack;
+    /// Native scan code of each key pressed since the last step, and when.
+    std::map<quint32, ulong> pressedSinceStep;
+    bool replaying = false;
+};
+
 /// Runs the scene graph's sensor queues from the Qt event loop in place of
 /// the toolkit's own driver. The toolkit ran the delay queue whenever the
 /// loop was idle: a step sensor that reschedules itself then ran thousands of
@@ -79,6 +174,8 @@ public:
         SoDB::setDelaySensorTimeout(SbTime(alarmNeverSeconds));
         SoDB::getSensorManager()->setChangedCallback(queuesChanged, this);
         dropToolkitNotes();
+        keyTaps.stepPending = [] { return SoDB::getSensorManager()->isDelaySensorPending() != 0; };
+        QCoreApplication::instance()->installEventFilter(&keyTaps);
         queuesChanged(this);
     }
 
@@ -134,6 +231,7 @@ private:
         SoSensorManager* sensors = SoDB::getSensorManager();
         sensors->processTimerQueue();
         sensors->processDelayQueue(TRUE);
+        keyTaps.stepped();
         inFrame = false;
         arm();
     }
@@ -144,6 +242,7 @@ private:
         arm();
     }
 
+    KeyTaps keyTaps;
     QTimer frameTimer;
     QTimer timerQueueTimer;
     Clock::time_point nextFrame = Clock::now();

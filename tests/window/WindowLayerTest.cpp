@@ -27,6 +27,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -71,6 +73,12 @@ struct SeenEvent {
     bool down;
     bool operator==(const SeenEvent& o) const { return key == o.key && down == o.down; }
 };
+
+void PrintTo(const SeenEvent& e, std::ostream* os)
+{
+    *os << (e.key == -1 ? std::string("button") : "key " + std::to_string(e.key))
+        << (e.down ? " down" : " up");
+}
 
 void recordKey(void* data, SoEventCallback* node)
 {
@@ -354,6 +362,85 @@ TEST_F(WindowLayer, AKeyPressedDuringAStepReachesTheSceneGraphBeforeTheNextStep)
     EXPECT_EQ(step.seenDuringPress, 0u) << "the press cannot be handled inside the step";
     ASSERT_EQ(step.seenAtNextFiring, 1u) << "the press was not handled before the next step";
     EXPECT_EQ(seen[0], (SeenEvent{SoKeyboardEvent::A, true}));
+}
+
+/// A step sensor whose third firing taps a key while it runs, as a slow
+/// frame on a busy machine would: the tap's press and release both wait in
+/// the toolkit's queue until the frame ends. The fourth and fifth firings
+/// note what the scene graph has received by then.
+struct TapDuringAStep {
+    XSession* session = nullptr;
+    const std::vector<SeenEvent>* seen = nullptr;
+    std::chrono::milliseconds held{0};
+    int firings = 0;
+    std::vector<SeenEvent> atFourth;
+    std::vector<SeenEvent> atFifth;
+};
+
+void tapKeyDuringASlowStep(void* data, SoSensor* sensor)
+{
+    auto* step = static_cast<TapDuringAStep*>(data);
+    ++step->firings;
+    if (step->firings == 3) {
+        if (step->held.count() == 0) {
+            step->session->tapKey(XK_a);
+        } else {
+            step->session->pressKey(XK_a);
+            std::this_thread::sleep_for(step->held);
+            step->session->releaseKey(XK_a);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    } else if (step->firings == 4) {
+        step->atFourth = *step->seen;
+    } else if (step->firings == 5) {
+        step->atFifth = *step->seen;
+        return;
+    }
+    sensor->schedule();
+}
+
+TEST_F(WindowLayer, ATapHeldForAFrameWithinOneSlowStepIsSeenHeldByTheNextStep)
+{
+    ASSERT_TRUE(session->hasXTest());
+    const SeenEvent press{SoKeyboardEvent::A, true};
+    const SeenEvent release{SoKeyboardEvent::A, false};
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds held;
+        std::vector<SeenEvent> atFourth; ///< what the step after the tap's step sees
+    };
+    const Case cases[] = {
+        // A person's tap: the next step sees the key held, the one after
+        // sees it released.
+        {"held 40 ms", std::chrono::milliseconds(40), {press}},
+        // Shorter than a frame interval: both at once, never seen held by a
+        // step, as a tap between two steps is not.
+        {"tapped at once", std::chrono::milliseconds(0), {press, release}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session->focus(id);
+        ASSERT_TRUE(session->roundTrip(id, patience, processEvents));
+        seen.clear();
+
+        TapDuringAStep step;
+        step.session = session.get();
+        step.seen = &seen;
+        step.held = c.held;
+        SoOneShotSensor sensor(tapKeyDuringASlowStep, &step);
+        sensor.schedule();
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (step.firings < 5 && std::chrono::steady_clock::now() < deadline) {
+            processEvents();
+        }
+        sensor.unschedule();
+        ASSERT_TRUE(session->roundTrip(id, patience, processEvents));
+        processEvents();
+
+        ASSERT_EQ(step.firings, 5) << "the sensor stopped firing";
+        EXPECT_EQ(step.atFourth, c.atFourth);
+        EXPECT_EQ(step.atFifth, (std::vector<SeenEvent>{press, release}));
+    }
 }
 
 int sensorFirings = 0;

@@ -273,8 +273,11 @@ void XSession::releaseKey(KeySymbol key)
 
 void XSession::tapKey(KeySymbol key)
 {
-    sendKey(key, true);
-    sendKey(key, false);
+    // Both in one request buffer: the server stamps them with the same time.
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
 }
 
 void XSession::holdKey(KeySymbol key, std::chrono::milliseconds duration,

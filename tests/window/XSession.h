@@ -67,7 +67,7 @@ public:
     void focus(WindowId window);
     void pressKey(KeySymbol key);
     void releaseKey(KeySymbol key);
-    /// Press and release at once.
+    /// Press and release at once, with the same server time.
     void tapKey(KeySymbol key);
     /// Press, keep held for the duration, release; idle runs while held.
     void holdKey(KeySymbol key, std::chrono::milliseconds duration,
