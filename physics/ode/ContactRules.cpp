@@ -17,6 +17,11 @@ dSurfaceParameters odeSurface(const ContactSurface& surface)
     return s;
 }
 
+dSpaceID createMovingSpace()
+{
+    return dSweepAndPruneSpaceCreate(nullptr, dSAP_AXES_XZY);
+}
+
 void collideAcross(dSpaceID many, dSpaceID few, void* data, dNearCallback* callback)
 {
     const int count = dSpaceGetNumGeoms(many);

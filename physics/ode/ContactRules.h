@@ -7,6 +7,12 @@
 
 namespace physics {
 
+/// The space for the moving shapes: sweep and prune, which keeps its sorted
+/// lists from pass to pass. ODE's hash space builds a cell table and a bit
+/// for every pair of shapes anew on every pass, some 290 KB with 64 cars,
+/// which pushes the cars' bodies, joints and pictures out of a 512 KB cache.
+dSpaceID createMovingSpace();
+
 /// Offers every pair of a shape of many and a shape of few whose bounds meet
 /// to the callback, the shape of few first, going through many once:
 /// dSpaceCollide2 of two spaces goes through the larger one once for every

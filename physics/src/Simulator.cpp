@@ -57,7 +57,7 @@ Simulator::Simulator() : contacts(std::make_unique<ContactBuffer>())
     dAllocateODEDataForThread(dAllocateMaskAll);
     world = dWorldCreate();
     staticSpace = dSimpleSpaceCreate(nullptr);
-    dynamicSpace = dHashSpaceCreate(nullptr);
+    dynamicSpace = createMovingSpace();
     contactGroup = dJointGroupCreate(0);
     dWorldSetContactSurfaceLayer(world, kContactSurfaceLayer);
     dWorldSetERP(world, kJointErp);

@@ -77,7 +77,7 @@ RawOdeScene::RawOdeScene(const Terrain& terrain, CarBodies carBodies)
     dAllocateODEDataForThread(dAllocateMaskAll);
     world = dWorldCreate();
     staticSpace = dSimpleSpaceCreate(nullptr);
-    dynamicSpace = dHashSpaceCreate(nullptr);
+    dynamicSpace = physics::createMovingSpace();
     contactGroup = dJointGroupCreate(0);
     dWorldSetContactSurfaceLayer(world, kContactSurfaceLayer);
     dWorldSetERP(world, kJointErp);
