@@ -9,8 +9,9 @@ namespace physics {
 
 /// The space for the moving shapes: sweep and prune, which keeps its sorted
 /// lists from pass to pass. ODE's hash space builds a cell table and a bit
-/// for every pair of shapes anew on every pass, some 290 KB with 64 cars,
-/// which pushes the cars' bodies, joints and pictures out of a 512 KB cache.
+/// for every pair of shapes anew on every pass, and with many cars that
+/// fresh memory pushes the cars' own bodies, joints and pictures out of the
+/// cache.
 dSpaceID createMovingSpace();
 
 /// Offers every pair of a shape of many and a shape of few whose bounds meet

@@ -13,10 +13,10 @@ class Terrain;
 /// layer: the reference that tells what the layer costs. It makes the same
 /// ODE objects in the same order as start-up does through the layer: the
 /// terrain mesh, four planes and the ramp box in a simple space, the cars'
-/// geoms in a hash space, the same masses, joint motors set the way the
-/// layer's geared and servo motors set them, the same contact parameters and
-/// contact rules, dWorldStep at the same step size. The keys drive the second
-/// car as the demo's controls drive the active one.
+/// geoms in the layer's space for moving shapes, the same masses, joint
+/// motors set the way the layer's geared and servo motors set them, the same
+/// contact parameters and contact rules, dWorldStep at the same step size.
+/// The keys drive the second car as the demo's controls drive the active one.
 ///
 /// A car is built one of two ways. With jointed parts, as the demo was first
 /// written: eleven bodies, the hubs, deck and camera mount on fixed joints to
