@@ -29,6 +29,12 @@ public:
 protected:
     void redraw() override
     {
+        // The toolkit draws nothing while the area is hidden or before its
+        // GL window's first expose, which on a busy machine came after the
+        // first redraw: counted, that was a first frame never drawn, and the
+        // cleared swap went to a window not yet shown.
+        if (!isVisible() || !hasNormalGLArea() || waitForExpose)
+            return;
         if (framesDrawn == 0)
             swapOnceCleared();
         SoQtRenderArea::redraw();

@@ -27,7 +27,8 @@ public:
     /// Whether the area has an OpenGL context to draw with.
     bool hasOpenGL() const;
     /// Draws the scene at once, shows it and waits until OpenGL has finished
-    /// it; for measuring what a frame costs.
+    /// it; for measuring what a frame costs. Before the area's window is
+    /// first exposed it draws nothing, as the toolkit does.
     void drawNow();
     /// Frames drawn so far, and the size of the last one in pixels (0 x 0
     /// before the first).

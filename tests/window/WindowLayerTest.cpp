@@ -225,6 +225,10 @@ TEST_F(WindowLayer, AnAreaMadeInAShownWindowDrawsItsFirstFrameAtTheWindowsSize)
     area = std::make_unique<RenderArea>(window, nullptr, true, true, true);
     area->setSceneGraph(probed);
     area->show();
+    // A redraw before the GL window's first expose, as a busy machine
+    // orders them: nothing is drawn yet, and no frame may be counted.
+    area->drawNow();
+    EXPECT_EQ(area->getFramesDrawn(), 0) << "a frame counted before the window was exposed";
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (area->getFramesDrawn() == 0 && std::chrono::steady_clock::now() < deadline) {
         processEvents();
