@@ -153,6 +153,19 @@ protected:
         WindowSystem::show(window);
         id = session->findWindow(probeTitle, patience, processEvents);
         ASSERT_NE(id, 0u) << "no window titled '" << probeTitle << "'";
+        // Found by its title as soon as it exists, the window may not be
+        // mapped yet, and its first frame may still be to come: the tests
+        // start from a window shown and drawn.
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        bool viewable = false;
+        while (!(viewable = session->geometry(id).viewable) || area->getFramesDrawn() == 0) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                break;
+            processEvents();
+        }
+        ASSERT_TRUE(viewable) << "the window was not mapped within " << patience.count() << " s";
+        ASSERT_GE(area->getFramesDrawn(), 1)
+            << "no frame drawn within " << patience.count() << " s";
     }
 
     void TearDown() override
@@ -364,7 +377,9 @@ TEST_F(WindowLayer, AKeyPressedDuringAStepReachesTheSceneGraphBeforeTheNextStep)
 
     ASSERT_EQ(step.firings, 4) << "the sensor stopped firing";
     EXPECT_EQ(step.seenDuringPress, 0u) << "the press cannot be handled inside the step";
-    ASSERT_EQ(step.seenAtNextFiring, 1u) << "the press was not handled before the next step";
+    ASSERT_EQ(step.seenAtNextFiring, 1u)
+        << "the press was not handled before the next step; key events seen by the end: "
+        << seen.size() << " (2: it came late, 0: it never reached the scene graph)";
     EXPECT_EQ(seen[0], (SeenEvent{SoKeyboardEvent::A, true}));
 }
 
