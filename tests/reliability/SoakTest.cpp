@@ -4,6 +4,9 @@
 // have lain on their roofs a while. Every frame, every body must be sound;
 // the engine must report no failed step; the process must not grow between
 // minute 5 and minute 30.
+//
+// TOLVANE_SOAK_SEED=N runs the same drive on seed N instead of the fixed one,
+// for sweeps over many seeds.
 
 #include "tests/reliability/BodyWatch.h"
 #include "tests/reliability/CarRighter.h"
@@ -16,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -30,7 +34,14 @@ constexpr long memoryAllowanceKb = 1024;
 constexpr float shortestFrame = 1.0f / 240.0f;
 constexpr float longestFrame = 1.0f / 15.0f;
 /// A fixed seed: a failure repeats exactly.
-constexpr unsigned seed = 20240607;
+constexpr unsigned fixedSeed = 20240607;
+
+unsigned chosenSeed()
+{
+    const char* text = std::getenv("TOLVANE_SOAK_SEED");
+    return text != nullptr && *text != '\0' ? static_cast<unsigned>(std::strtoul(text, nullptr, 10))
+                                            : fixedSeed;
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer keeps freed memory in quarantine and its own shadow pages:
@@ -59,6 +70,8 @@ TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
     OdeMessages engineMessages;
     BodyWatch watch(s);
     CarRighter righter(s);
+    const unsigned seed = chosenSeed();
+    std::printf("soak: seed %u\n", seed);
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> frameInterval(shortestFrame, longestFrame);
     std::uniform_real_distribution<double> stretch(0.2, 4.0);  // seconds of one key set
