@@ -1,5 +1,9 @@
 #include "physics/ode/ContactRules.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+
 namespace physics {
 
 dSurfaceParameters odeSurface(const ContactSurface& surface)
@@ -56,8 +60,58 @@ int mergeCoincidentContacts(dContact* points, int count)
     return kept;
 }
 
+std::vector<bool> trianglesFacingAgainstNeighbours(const int* triangles, int count)
+{
+    // The triangles on each edge, keyed by the edge's two vertex indices.
+    std::unordered_map<std::uint64_t, std::vector<int>> onEdge;
+    auto edgeKey = [](int a, int b) {
+        const auto low = static_cast<std::uint32_t>(std::min(a, b));
+        const auto high = static_cast<std::uint32_t>(std::max(a, b));
+        return std::uint64_t{low} << 32 | high;
+    };
+    for (int t = 0; t < count; ++t) {
+        for (int e = 0; e < 3; ++e) {
+            onEdge[edgeKey(triangles[3 * t + e], triangles[3 * t + (e + 1) % 3])].push_back(t);
+        }
+    }
+    std::vector<bool> turned(static_cast<std::size_t>(count), false);
+    std::vector<bool> settled(static_cast<std::size_t>(count), false);
+    std::vector<int> pending;
+    for (int first = 0; first < count; ++first) {
+        if (settled[first]) {
+            continue;
+        }
+        settled[first] = true;
+        pending.push_back(first);
+        while (!pending.empty()) {
+            const int t = pending.back();
+            pending.pop_back();
+            for (int e = 0; e < 3; ++e) {
+                const int a = triangles[3 * t + e];
+                const int b = triangles[3 * t + (e + 1) % 3];
+                for (const int n : onEdge[edgeKey(a, b)]) {
+                    if (settled[n]) {
+                        continue;
+                    }
+                    // Triangles facing the same way run a shared edge in
+                    // opposite directions.
+                    bool sameDirection = false;
+                    for (int f = 0; f < 3; ++f) {
+                        sameDirection = sameDirection || (triangles[3 * n + f] == a &&
+                                                          triangles[3 * n + (f + 1) % 3] == b);
+                    }
+                    turned[n] = sameDirection != turned[t];
+                    settled[n] = true;
+                    pending.push_back(n);
+                }
+            }
+        }
+    }
+    return turned;
+}
+
 int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFirst,
-                          const dReal* centre)
+                          const std::vector<bool>& turned)
 {
     int kept = 0;
     for (int i = 0; i < count; ++i) {
@@ -69,17 +123,16 @@ int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFi
             dGeomTriMeshGetTriangle(mesh, triangle, &v0, &v1, &v2);
             const dReal e1[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
             const dReal e2[3] = {v2[0] - v0[0], v2[1] - v0[1], v2[2] - v0[2]};
-            // Counter-clockwise seen from the side the triangle faces.
+            // Counter-clockwise seen from the side the triangle faces as
+            // listed; a turned triangle's front is its other side.
             const dReal facing[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
                                      e1[0] * e2[1] - e1[1] * e2[0]};
             // The contact pushes the first geom along its normal, the second
             // against it.
             const dReal* n = contact.normal;
             const dReal along = n[0] * facing[0] + n[1] * facing[1] + n[2] * facing[2];
-            const dReal push = meshFirst ? -along : along;
-            const dReal front = (centre[0] - v0[0]) * facing[0] + (centre[1] - v0[1]) * facing[1] +
-                                (centre[2] - v0[2]) * facing[2];
-            keep = push >= 0.0 && front >= 0.0;
+            const dReal push = (meshFirst != turned[triangle]) ? -along : along;
+            keep = push >= 0.0;
         }
         if (keep) {
             points[kept++] = points[i];

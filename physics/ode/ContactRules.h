@@ -5,6 +5,8 @@
 
 #include <ode/ode.h>
 
+#include <vector>
+
 namespace physics {
 
 /// The space for the moving shapes: sweep and prune, which keeps its sorted
@@ -38,15 +40,24 @@ constexpr double kCoincidentContactDistance = 1e-3;
 /// point make dWorldStep's LCP fail ("LCP internal error, s <= 0").
 int mergeCoincidentContacts(dContact* points, int count);
 
+/// For each triangle of a mesh (three vertex indices each), whether it faces
+/// against its neighbours across shared edges, the first triangle of each
+/// connected piece counting as facing the right way. The terrain's second
+/// triangle of each cell faces down: taken as solid from the side it faces,
+/// it would let a box from above through and pull one that came too deep
+/// under the terrain.
+std::vector<bool> trianglesFacingAgainstNeighbours(const int* triangles, int count);
+
 /// Keeps, at the front of the array, the contacts of a shape with a triangle
-/// mesh that count when each triangle is solid from the side it faces: the
-/// shape's centre is in front of the triangle's plane and the contact pushes
-/// it further to the front. Returns how many remain; meshFirst: the mesh was
-/// the first geom given to dCollide. ODE's sphere-mesh test already works so;
-/// its box-mesh test does not, and its contacts from triangles facing away
-/// pull a box into the mesh against those beside it that push it out, which
-/// makes dWorldStep's LCP fail ("LCP internal error, s <= 0").
+/// mesh that push the shape to the front of their triangle, the side its
+/// neighbours face (turned: from trianglesFacingAgainstNeighbours); returns
+/// how many remain. meshFirst: the mesh was the first geom given to
+/// dCollide. ODE's box-mesh test ignores which way a triangle faces and,
+/// once a thin box is more than halfway into a triangle, pushes it out
+/// through the back: such contacts beside others that push it out the front
+/// make dWorldStep's LCP fail ("LCP internal error, s <= 0"), and alone they
+/// pull the box under the mesh.
 int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFirst,
-                          const dReal* centre);
+                          const std::vector<bool>& turned);
 
 } // namespace physics

@@ -8,6 +8,8 @@
 
 #include <ode/ode.h>
 
+#include <vector>
+
 namespace physics {
 
 class Solid;
@@ -26,6 +28,9 @@ struct ShapeRecord {
     double plane[4] = {0.0, 1.0, 0.0, 0.0};
     dGeomID geom = nullptr;
     dTriMeshDataID meshData = nullptr;
+    /// Mesh: the triangles that face against their neighbours, which box
+    /// contacts take as facing the other way (see keepFrontFaceContacts).
+    std::vector<bool> turnedTriangles;
 };
 
 } // namespace physics

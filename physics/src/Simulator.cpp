@@ -302,7 +302,7 @@ void Simulator::collidePair(dxGeom* a, dxGeom* b)
     if (shapeA->type == ShapeType::Mesh || shapeB->type == ShapeType::Mesh) {
         const bool meshFirst = shapeA->type == ShapeType::Mesh;
         count = keepFrontFaceContacts(points, count, meshFirst ? a : b, meshFirst,
-                                      dGeomGetPosition(meshFirst ? b : a));
+                                      (meshFirst ? shapeA : shapeB)->turnedTriangles);
     }
     count = mergeCoincidentContacts(points, count);
     const dSurfaceParameters surface = odeSurface(mixMaterials(shapeA->material, shapeB->material));

@@ -5,6 +5,7 @@
 #include "physics/MeshShapeData.h"
 #include "physics/PlaneShapeData.h"
 #include "physics/SphereShapeData.h"
+#include "physics/ode/ContactRules.h"
 #include "physics/ode/MotorRate.h"
 #include "physics/src/OdeConversions.h"
 #include "physics/src/Pose.h"
@@ -195,6 +196,8 @@ void Solid::addShape(const ShapeData& data)
         dGeomTriMeshDataBuildSingle(shape->meshData, mesh.vertices, 3 * sizeof(float),
                                     mesh.numVertices, mesh.triangles, 3 * mesh.numTriangles,
                                     3 * sizeof(int));
+        shape->turnedTriangles =
+            trianglesFacingAgainstNeighbours(mesh.triangles, mesh.numTriangles);
         shape->geom = dCreateTriMesh(space, shape->meshData, nullptr, nullptr, nullptr);
         break;
     }

@@ -1,9 +1,11 @@
 #include "PhysicsScene.h"
 
 #include "physics/BoxShapeData.h"
+#include "tools/support/OdeMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace physics;
@@ -77,17 +79,17 @@ TEST(RestingContact, MeshIsSolidOnlyFromTheSideItsTrianglesFace)
     // down, a sphere coming from above meets nothing solid.
     struct Case {
         const char* name;
-        bool facingUp;
+        GridMesh::Facing facing;
         bool holds;
     };
     const Case cases[] = {
-        {"triangles facing up", true, true},
-        {"triangles facing down", false, false},
+        {"triangles facing up", GridMesh::Facing::Up, true},
+        {"triangles facing down", GridMesh::Facing::Down, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PhysicsScene scene;
-        GridMesh mesh(12, 12, kCellX, kCellZ, flatMesh, c.facingUp);
+        GridMesh mesh(12, 12, kCellX, kCellZ, flatMesh, c.facing);
         mesh.addTo(scene.ground());
         Solid* ball = scene.addSphere(Vec3{5.2f, kMeshHeight + 3.0f, 5.3f * kCellZ}, 1.0f);
         scene.run(3.0);
@@ -96,6 +98,40 @@ TEST(RestingContact, MeshIsSolidOnlyFromTheSideItsTrianglesFace)
         } else {
             EXPECT_LT(position(ball).y, kMeshHeight + 0.5f);
         }
+    }
+}
+
+TEST(RestingContact, BoxesLandOnAMeshWhoseTrianglesFaceBothWays)
+{
+    // The terrain's second triangle of each cell faces down. A box takes
+    // each triangle's front from its neighbours: it rests on the second
+    // triangle as on the first, and a thin plate that lands flat more than
+    // half its thickness into the mesh in a step is pushed back out, not
+    // pulled under.
+    struct Case {
+        const char* name;
+        Vec3 size;
+        float x, z;   ///< where the box is dropped
+        float height; ///< of its bottom above the mesh when dropped
+    };
+    const Case cases[] = {
+        {"small cube over a cell's first triangle", {0.2f, 0.2f, 0.2f}, 5.2f, 5.2f * kCellZ, 0.5f},
+        {"small cube over a cell's second triangle", {0.2f, 0.2f, 0.2f}, 5.8f, 5.8f * kCellZ, 0.5f},
+        {"car's deck falling flat from 10", {4.5f, 0.15f, 8.25f}, 6.3f, 6.4f * kCellZ, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        OdeMessages engineMessages;
+        GridMesh mesh(12, 12, kCellX, kCellZ, flatMesh, GridMesh::Facing::AsTerrain);
+        mesh.addTo(scene.ground());
+        const float rest = kMeshHeight + 0.5f * c.size.y;
+        Solid* box = scene.addBox(Vec3{c.x, rest + c.height, c.z}, c.size);
+        float lowest = 1e9f;
+        scene.run(3.0, 1.0f / 60.0f, [&] { lowest = std::min(lowest, position(box).y); });
+        EXPECT_NEAR(position(box).y, rest, 0.01f);
+        EXPECT_GT(lowest, rest - 0.5f * c.size.y) << "centre went under the mesh";
+        EXPECT_EQ(engineMessages.count(), 0) << engineMessages.first();
     }
 }
 

@@ -89,7 +89,7 @@ void PhysicsScene::run(double seconds, float frameSeconds, const std::function<v
 }
 
 GridMesh::GridMesh(int cellsX, int cellsZ, float dx, float dz,
-                   const std::function<float(float, float)>& height, bool facingUp)
+                   const std::function<float(float, float)>& height, Facing facing)
 {
     const int columns = cellsX + 1;
     for (int v = 0; v <= cellsZ; ++v) {
@@ -106,10 +106,16 @@ GridMesh::GridMesh(int cellsX, int cellsZ, float dx, float dz,
             const int c = a + 1;                 // (x + dx, z)
             const int d = b + 1;                 // (x + dx, z + dz)
             // a, b, c runs counter-clockwise seen from above (+Y).
-            if (facingUp) {
+            switch (facing) {
+            case Facing::Up:
                 triangles.insert(triangles.end(), {a, b, c, c, b, d});
-            } else {
+                break;
+            case Facing::Down:
                 triangles.insert(triangles.end(), {a, c, b, c, d, b});
+                break;
+            case Facing::AsTerrain:
+                triangles.insert(triangles.end(), {a, b, c, b, c, d});
+                break;
             }
         }
     }

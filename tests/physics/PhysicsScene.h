@@ -54,10 +54,12 @@ struct GridMesh {
     std::vector<float> vertices;
     std::vector<int> triangles;
 
-    /// facingUp: every triangle counter-clockwise seen from above; otherwise
-    /// every one clockwise, so that it faces down.
+    /// Up: every triangle counter-clockwise seen from above; Down: every one
+    /// clockwise, so that it faces down; AsTerrain: the first triangle of
+    /// each cell faces up, the second down, as the terrain lists them.
+    enum class Facing { Up, Down, AsTerrain };
     GridMesh(int cellsX, int cellsZ, float dx, float dz,
-             const std::function<float(float, float)>& height, bool facingUp = true);
+             const std::function<float(float, float)>& height, Facing facing = Facing::Up);
     void addTo(physics::Solid* solid,
                const physics::Material& material = physics::materials::ground) const;
 };

@@ -113,6 +113,8 @@ void RawOdeScene::buildGround(const Terrain& terrain)
     dGeomTriMeshDataBuildSingle(meshData, terrain.getMeshVertices(), 3 * sizeof(float),
                                 terrain.getVertexCount(), terrain.getMeshTriangles(),
                                 3 * terrain.getTriangleCount(), 3 * sizeof(std::int32_t));
+    turnedTriangles = physics::trianglesFacingAgainstNeighbours(terrain.getMeshTriangles(),
+                                                                terrain.getTriangleCount());
     dGeomID mesh = dCreateTriMesh(staticSpace, meshData, nullptr, nullptr, nullptr);
     dGeomSetData(mesh, info(Ground));
 
@@ -475,11 +477,9 @@ void RawOdeScene::collide(dGeomID a, dGeomID b)
         return;
     }
     if (dGeomGetClass(a) == dTriMeshClass) {
-        count =
-            physics::keepFrontFaceContacts(contacts.data(), count, a, true, dGeomGetPosition(b));
+        count = physics::keepFrontFaceContacts(contacts.data(), count, a, true, turnedTriangles);
     } else if (dGeomGetClass(b) == dTriMeshClass) {
-        count =
-            physics::keepFrontFaceContacts(contacts.data(), count, b, false, dGeomGetPosition(a));
+        count = physics::keepFrontFaceContacts(contacts.data(), count, b, false, turnedTriangles);
     }
     count = physics::mergeCoincidentContacts(contacts.data(), count);
     const dSurfaceParameters& surface = surfaces[infoA->material][infoB->material];

@@ -95,6 +95,8 @@ private:
     dSpaceID dynamicSpace = nullptr;
     dJointGroupID contactGroup = nullptr;
     dTriMeshDataID meshData = nullptr;
+    /// The terrain's triangles that face against their neighbours.
+    std::vector<bool> turnedTriangles;
     dSurfaceParameters surfaces[MaterialCount][MaterialCount] = {};
     CarBodies carBodies;
     std::deque<GeomInfo> geomInfos;
