@@ -206,6 +206,25 @@ protected:
     SoSeparator* root = nullptr;
     SoDirectionalLight* light = nullptr;
     SoMaterial* material = nullptr;
+    /// Runs the loop with a one-shot step sensor until it has fired wanted
+    /// times (as counted in firings), then runs afterwards and waits until
+    /// the program has handled every key event sent so far.
+    void fireUntil(SoSensorCB* callback, void* data, const int& firings, int wanted,
+                   const std::function<void()>& afterwards = {})
+    {
+        SoOneShotSensor sensor(callback, data);
+        sensor.schedule();
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (firings < wanted && std::chrono::steady_clock::now() < deadline) {
+            processEvents();
+        }
+        sensor.unschedule();
+        if (afterwards)
+            afterwards();
+        ASSERT_TRUE(session->roundTrip(id, patience, processEvents));
+        processEvents();
+    }
+
     std::vector<SeenEvent> seen;
     XSession::WindowId id = 0;
     QImage shot;
@@ -363,17 +382,8 @@ TEST_F(WindowLayer, AKeyPressedDuringAStepReachesTheSceneGraphBeforeTheNextStep)
     SlowStep step;
     step.session = session.get();
     step.seen = &seen;
-    SoOneShotSensor sensor(pressKeyDuringASlowStep, &step);
-    sensor.schedule();
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (step.firings < 4 && std::chrono::steady_clock::now() < deadline) {
-        processEvents();
-    }
-    sensor.unschedule();
-    session->releaseKey(XK_a);
     // The release is handled here, not in the next test's scene.
-    ASSERT_TRUE(session->roundTrip(id, patience, processEvents));
-    processEvents();
+    fireUntil(pressKeyDuringASlowStep, &step, step.firings, 4, [&] { session->releaseKey(XK_a); });
 
     ASSERT_EQ(step.firings, 4) << "the sensor stopped firing";
     EXPECT_EQ(step.seenDuringPress, 0u) << "the press cannot be handled inside the step";
@@ -446,15 +456,7 @@ TEST_F(WindowLayer, ATapHeldForAFrameWithinOneSlowStepIsSeenHeldByTheNextStep)
         step.session = session.get();
         step.seen = &seen;
         step.held = c.held;
-        SoOneShotSensor sensor(tapKeyDuringASlowStep, &step);
-        sensor.schedule();
-        const auto deadline = std::chrono::steady_clock::now() + patience;
-        while (step.firings < 5 && std::chrono::steady_clock::now() < deadline) {
-            processEvents();
-        }
-        sensor.unschedule();
-        ASSERT_TRUE(session->roundTrip(id, patience, processEvents));
-        processEvents();
+        fireUntil(tapKeyDuringASlowStep, &step, step.firings, 5);
 
         ASSERT_EQ(step.firings, 5) << "the sensor stopped firing";
         EXPECT_EQ(step.atFourth, c.atFourth);
