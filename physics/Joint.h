@@ -54,6 +54,10 @@ private:
     /// Motor of a wheel axis: drive toward velocity (radians per second, same
     /// sign as getVelocity) with at most maxTorque; 0 lets the axis run free.
     void setAxisMotor(int axis, double velocity, double maxTorque);
+    /// Softness (constraint force mixing) of a wheel axis's motor row.
+    void setAxisMotorCfm(int axis, double cfm);
+    /// The world's softness of every row, ODE's constraint force mixing.
+    double worldCfm() const;
     void wakeSolids();
     /// Moment of inertia about an axis (its current direction) of the
     /// heavier of the two solids, each by its own mass; 0 when neither is

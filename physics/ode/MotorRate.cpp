@@ -15,6 +15,11 @@ constexpr double kRateSpacing = 1e-9;
 // Motors numbered this far apart share a rate again; their wheels are not
 // one another's mirror image.
 constexpr long kDistinctRates = 8;
+// Share of the world's softness that sets one motor's row apart from the
+// next: the rows' forces then part by some 1e-8 where they would tie, far
+// above the solver's rounding; the softness itself (1e-10) is far below
+// anything a wheel shows.
+constexpr double kCfmSpacing = 1e-2;
 
 // How far inside its stops a servo aims, degrees.
 constexpr double kStopMargin = 0.01;
@@ -67,6 +72,11 @@ double servoRate(double error, double restoreSpeed, double maxTorque, double ine
 double distinctRate(double rate, long motorNumber)
 {
     return rate + kRateSpacing * static_cast<double>(motorNumber % kDistinctRates);
+}
+
+double distinctCfm(double worldCfm, long motorNumber)
+{
+    return worldCfm * (1.0 + kCfmSpacing * static_cast<double>(motorNumber % kDistinctRates));
 }
 
 } // namespace physics

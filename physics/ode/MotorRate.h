@@ -31,7 +31,17 @@ double servoTarget(double desired, double low, double high);
 /// direct solver fails ("LCP internal error, s <= 0") when two rows of its
 /// system reach a bound at exactly the same point, and the mirror-image
 /// wheels of a car on one body have rows equal to the last bit: two motors
-/// never aim at quite the same rate.
+/// never aim at quite the same rate. This sets their rows apart only while a
+/// wheel is off its rate: a wheel already turning at its own rate cancels
+/// its offset.
 double distinctRate(double rate, long motorNumber);
+
+/// The softness (constraint force mixing) of a motor's row: the world's,
+/// set apart by the motor's number. Two wheels in the air on one body, whose
+/// turning only their motors move, keep in their speeds whatever sets their
+/// rates or bounds apart: after a step at one bound, both reach the other in
+/// the next step at exactly the same point, and the solver fails. Only the
+/// softness of a row is not carried over from step to step.
+double distinctCfm(double worldCfm, long motorNumber);
 
 } // namespace physics

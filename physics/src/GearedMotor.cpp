@@ -45,6 +45,7 @@ void GearedMotor::apply()
     const double velocity = data.throttle * degreesToRadians(data.maxVelocity);
     const double torque = data.throttle == 0.0f ? 0.0 : data.maxTorque;
     data.joint->setAxisMotor(data.jointAxisNum, distinctRate(velocity, number), torque);
+    data.joint->setAxisMotorCfm(data.jointAxisNum, distinctCfm(data.joint->worldCfm(), number));
     // ODE does not wake a sleeping body when a motor changes.
     data.joint->wakeSolids();
 }

@@ -301,6 +301,20 @@ void Joint::setAxisMotor(int axis, double velocity, double maxTorque)
     dJointSetHinge2Param(joint, axis == 0 ? dParamFMax : dParamFMax2, maxTorque);
 }
 
+void Joint::setAxisMotorCfm(int axis, double cfm)
+{
+    if (!isWheel()) {
+        return;
+    }
+    dJointSetHinge2Param(joint, axis == 0 ? dParamCFM : dParamCFM2, cfm);
+}
+
+double Joint::worldCfm() const
+{
+    dBodyID body = dJointGetBody(joint, 0);
+    return body != nullptr ? dWorldGetCFM(dBodyGetWorld(body)) : 0.0;
+}
+
 double Joint::axisInertia(int axis) const
 {
     const Vec3 v = getAxisDirection(axis);

@@ -55,6 +55,7 @@ void ServoMotor::update(double stepSize)
                              data.joint->axisInertia(data.jointAxisNum), stepSize);
     }
     data.joint->setAxisMotor(data.jointAxisNum, distinctRate(velocity, number), data.maxTorque);
+    data.joint->setAxisMotorCfm(data.jointAxisNum, distinctCfm(data.joint->worldCfm(), number));
 }
 
 } // namespace physics

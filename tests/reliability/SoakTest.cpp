@@ -64,38 +64,15 @@ constexpr KeyOdds keyOdds[] = {
     {World::KeyReturn, 0.2}, {World::KeySpace, 0.2}, {World::KeyA, 0.2},    {World::KeyN, 0.2},
 };
 
-TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
-{
-    DemoScene s;
-    OdeMessages engineMessages;
-    BodyWatch watch(s);
-    CarRighter righter(s);
-    const unsigned seed = chosenSeed();
-    std::printf("soak: seed %u\n", seed);
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> frameInterval(shortestFrame, longestFrame);
-    std::uniform_real_distribution<double> stretch(0.2, 4.0);  // seconds of one key set
-    std::uniform_real_distribution<double> tabGap(2.0, 6.0);   // seconds between TAB presses
-    std::uniform_real_distribution<double> tabHold(0.05, 0.4); // seconds TAB is held
-    std::uniform_real_distribution<double> chance(0.0, 1.0);
+/// The seeded rough driving of the soak, one frame at a time.
+class RandomDrive {
+public:
+    explicit RandomDrive(unsigned seed) : random(seed), nextTab(tabGap(random)) {}
 
-    const auto start = std::chrono::steady_clock::now();
-    double now = 0;
-    double nextKeys = 0;
-    double nextTab = tabGap(random);
-    double tabUp = -1; // when a held TAB is let go
-    long tabPresses = 0;
-    long tabReleases = 0;
-    long switches = 0;
-    long frames = 0;
-    long oppositeArrowFrames = 0;
-    float distance[2] = {0, 0};
-    SbVec3f last[2] = {positionOf(s.car(0)->getChassis()), positionOf(s.car(1)->getChassis())};
-    long memoryAt5 = -1;
-    long memoryAt30 = -1;
-    double lastMinute = 0;
-
-    while (now < soakSeconds) {
+    /// Holds and lets go of keys as the seed has it, then advances the world
+    /// by one frame of random length; returns the time driven so far.
+    double frame(DemoScene& s)
+    {
         if (now >= nextKeys) {
             for (const KeyOdds& k : keyOdds)
                 s.world->keys[k.key].held = chance(random) < k.odds;
@@ -116,10 +93,52 @@ TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
             (keys[World::KeyLeft].held && keys[World::KeyRight].held))
             ++oppositeArrowFrames;
 
-        const Car* before = s.active();
         const float dt = frameInterval(random);
         s.world->advance(dt);
         now += dt;
+        return now;
+    }
+
+    long tabPresses = 0;
+    long tabReleases = 0;
+    long oppositeArrowFrames = 0;
+
+private:
+    std::mt19937 random;
+    std::uniform_real_distribution<float> frameInterval{shortestFrame, longestFrame};
+    std::uniform_real_distribution<double> stretch{0.2, 4.0};  // seconds of one key set
+    std::uniform_real_distribution<double> tabGap{2.0, 6.0};   // seconds between TAB presses
+    std::uniform_real_distribution<double> tabHold{0.05, 0.4}; // seconds TAB is held
+    std::uniform_real_distribution<double> chance{0.0, 1.0};
+    double now = 0;
+    double nextKeys = 0;
+    double nextTab;
+    double tabUp = -1; // when a held TAB is let go
+};
+
+TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
+{
+    DemoScene s;
+    OdeMessages engineMessages;
+    BodyWatch watch(s);
+    CarRighter righter(s);
+    const unsigned seed = chosenSeed();
+    std::printf("soak: seed %u\n", seed);
+    RandomDrive drive(seed);
+
+    const auto start = std::chrono::steady_clock::now();
+    double now = 0;
+    long switches = 0;
+    long frames = 0;
+    float distance[2] = {0, 0};
+    SbVec3f last[2] = {positionOf(s.car(0)->getChassis()), positionOf(s.car(1)->getChassis())};
+    long memoryAt5 = -1;
+    long memoryAt30 = -1;
+    double lastMinute = 0;
+
+    while (now < soakSeconds) {
+        const Car* before = s.active();
+        now = drive.frame(s);
         ++frames;
         switches += s.active() != before;
 
@@ -151,7 +170,7 @@ TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
     std::printf("soak: %s\n", watch.summary().c_str());
     std::printf("soak: %ld TAB presses, %ld car switches; opposite arrows held in %.1f %% of "
                 "frames; distance driven %.0f and %.0f; %d times a car was righted\n",
-                tabPresses, switches, 100.0 * oppositeArrowFrames / frames, distance[0],
+                drive.tabPresses, switches, 100.0 * drive.oppositeArrowFrames / frames, distance[0],
                 distance[1], righter.rightings());
     std::printf("soak: resident set %ld kB after minute 5, %ld kB after minute 30 (%+ld kB)%s\n",
                 memoryAt5, memoryAt30, memoryAt30 - memoryAt5,
@@ -165,13 +184,45 @@ TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
     EXPECT_EQ(engineMessages.count(), 0) << engineMessages.first();
     // Every TAB press was held over at least one frame, so each one switched
     // when it was let go (the last may still be held).
-    EXPECT_EQ(switches, tabReleases);
+    EXPECT_EQ(switches, drive.tabReleases);
     // Both cars really drove: a soak of parked cars would prove nothing.
     EXPECT_GT(distance[0], 1000.0f);
     EXPECT_GT(distance[1], 1000.0f);
     ASSERT_GT(memoryAt5, 0);
     if (residentSetMeaningful) {
         EXPECT_LE(memoryAt30 - memoryAt5, memoryAllowanceKb);
+    }
+}
+
+// Drives on which, before each motor's row got its own softness, a car's two
+// rear wheels in the air, turned only by their motors, were driven from one
+// bound of their torque to the other in one step and reached it at exactly
+// the same point: the step failed at about the time given. No car is set back
+// on its wheels here, so upturned cars turn their wheels in the air. The drives
+// repeat
+// exactly, so each fails the same way if the fault comes back; a change to
+// how the cars drive takes them elsewhere.
+struct FailedStepDrive {
+    unsigned seed;
+    double seconds; // a little past the failed step
+};
+constexpr FailedStepDrive failedStepDrives[] = {{35, 45}, {17, 520}};
+
+TEST(Soak, DrivesOnWhichMirrorWheelsRanOutOfTorqueTogetherStepWithoutFault)
+{
+    for (const FailedStepDrive& d : failedStepDrives) {
+        DemoScene s;
+        OdeMessages engineMessages;
+        RandomDrive drive(d.seed);
+        double now = 0;
+        double firstMessageAt = -1;
+        while (now < d.seconds) {
+            now = drive.frame(s);
+            if (firstMessageAt < 0 && engineMessages.count() > 0)
+                firstMessageAt = now;
+        }
+        EXPECT_EQ(engineMessages.count(), 0) << "seed " << d.seed << ": the first at "
+                                             << firstMessageAt << " s: " << engineMessages.first();
     }
 }
 

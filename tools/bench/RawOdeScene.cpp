@@ -399,6 +399,8 @@ void RawOdeScene::setThrottle(Car& car, float throttle)
         dJointSetHinge2Param(car.wheelJoints[i], dParamVel2,
                              physics::distinctRate(velocity, motorNumber(car, i, false)));
         dJointSetHinge2Param(car.wheelJoints[i], dParamFMax2, torque);
+        dJointSetHinge2Param(car.wheelJoints[i], dParamCFM2,
+                             physics::distinctCfm(dWorldGetCFM(world), motorNumber(car, i, false)));
     }
 }
 
@@ -439,6 +441,9 @@ void RawOdeScene::stepOnce()
             dJointSetHinge2Param(joint, dParamVel,
                                  physics::distinctRate(rate, motorNumber(car, i, true)));
             dJointSetHinge2Param(joint, dParamFMax, torque);
+            dJointSetHinge2Param(
+                joint, dParamCFM,
+                physics::distinctCfm(dWorldGetCFM(world), motorNumber(car, i, true)));
         }
     }
 
