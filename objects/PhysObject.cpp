@@ -3,6 +3,7 @@
 #include "physics/Simulator.h"
 #include "physics/Solid.h"
 
+#include <Inventor/SbMatrix.h>
 #include <Inventor/nodes/SoMatrixTransform.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -71,6 +72,12 @@ void PhysObject::update()
     // Engine element k is scene value k: both hold the translation in
     // elements 12-14, so the copy needs no transpose.
     const physics::Matrix44 t = solid->getTransform();
-    transform->matrix.setValue(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10],
-                               t[11], t[12], t[13], t[14], t[15]);
+    const SbMatrix pose(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11],
+                        t[12], t[13], t[14], t[15]);
+    // Setting a field notifies every separator above it and the render
+    // area, changed or not; frames without a physics step would pay that
+    // for every body. An equal pose leaves the picture as it is.
+    if (transform->matrix.getValue() == pose)
+        return;
+    transform->matrix.setValue(pose);
 }

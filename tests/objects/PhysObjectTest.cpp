@@ -10,6 +10,7 @@
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoMatrixTransform.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/sensors/SoNodeSensor.h>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,51 @@ TEST_F(PhysObjectTest, SetPositionRestoresIdentityOrientationOnBothSides)
     // Before any step, update reproduces what setPosition set.
     object.update();
     EXPECT_TRUE(object.getTransformNode()->matrix.getValue().equals(expected, 1e-6f));
+}
+
+// Counts the notifications that reach a node, as they happen (a sensor of
+// priority 0 is triggered at once, not from the delay queue).
+struct NotificationCount {
+    explicit NotificationCount(SoNode* node) : sensor(&NotificationCount::seen, this)
+    {
+        sensor.setPriority(0);
+        sensor.attach(node);
+    }
+    static void seen(void* data, SoSensor*) { ++static_cast<NotificationCount*>(data)->count; }
+    SoNodeSensor sensor;
+    int count = 0;
+};
+
+TEST_F(PhysObjectTest, UpdateNotifiesTheSceneOnlyWhenThePoseChanged)
+{
+    PhysObject object(root, sim.get());
+    object.setSeparator(new SoSeparator);
+    physics::SphereShapeData ball;
+    object.setShapeData(&ball);
+    object.setPosition(0, 10, 0);
+    object.update();
+    NotificationCount seen(root);
+
+    // Less than a step: the body has not moved, so neither does its picture.
+    sim->simulate(0.5f * sim->getStepSize());
+    object.update();
+    EXPECT_EQ(seen.count, 0);
+
+    // The step completes and the body falls: the root hears of it once.
+    sim->simulate(0.5f * sim->getStepSize());
+    object.update();
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_FLOAT_EQ(object.getTransformNode()->matrix.getValue()[3][1],
+                    object.getSolid()->getTransform()[13]);
+    EXPECT_LT(object.getSolid()->getTransform()[13], 10.0f);
+
+    // A matrix written over from elsewhere is put back at the next update.
+    object.getTransformNode()->matrix.setValue(SbMatrix::identity());
+    const int afterOverwrite = seen.count;
+    object.update();
+    EXPECT_EQ(seen.count, afterOverwrite + 1);
+    EXPECT_FLOAT_EQ(object.getTransformNode()->matrix.getValue()[3][1],
+                    object.getSolid()->getTransform()[13]);
 }
 
 TEST_F(PhysObjectTest, ObjectWithoutSeparatorSimulatesAndKeepsItsTransformCurrent)
