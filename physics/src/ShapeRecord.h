@@ -17,11 +17,13 @@ class Solid;
 /// One shape as a solid holds it: the engine's geometry with what the
 /// contacts need. Each geometry's user data points to its record.
 struct ShapeRecord {
+    // What every pair the spaces report reads comes first, in one cache
+    // line: with many cars the records are out of cache at each step.
     Solid* solid = nullptr;
     ShapeType type = ShapeType::Box;
-    Matrix44 offset;
-    Material material;
     unsigned contactGroup = 0;
+    Material material;
+    Matrix44 offset;
     /// Box: full side lengths; sphere: the radius first.
     double size[3] = {0.0, 0.0, 0.0};
     /// Plane: a, b, c, d in solid coordinates.
