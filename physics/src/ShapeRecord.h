@@ -5,6 +5,7 @@
 #include "physics/Material.h"
 #include "physics/Matrix44.h"
 #include "physics/ShapeData.h"
+#include "physics/ode/MeshHeightGrid.h"
 
 #include <ode/ode.h>
 
@@ -33,6 +34,8 @@ struct ShapeRecord {
     /// Mesh: the triangles that face against their neighbours, which box
     /// contacts take as facing the other way (see keepFrontFaceContacts).
     std::vector<bool> turnedTriangles;
+    /// Mesh: its heights, to leave out tests of shapes that are clear of it.
+    MeshHeightGrid heights;
 };
 
 } // namespace physics

@@ -294,13 +294,20 @@ void Simulator::collidePair(dxGeom* a, dxGeom* b)
         }
     }
 
+    // A shape clear of every triangle gets nothing from the mesh test, which
+    // would walk the whole mesh's tree to find that out.
+    const bool meshFirst = shapeA->type == ShapeType::Mesh;
+    if ((meshFirst || shapeB->type == ShapeType::Mesh) &&
+        !(meshFirst ? shapeA : shapeB)->heights.mayTouch(meshFirst ? a : b, meshFirst ? b : a)) {
+        return;
+    }
+
     dContact* points = contacts->points.data();
     int count = dCollide(a, b, static_cast<int>(maxContacts), &points[0].geom, sizeof(dContact));
     if (count <= 0) {
         return;
     }
     if (shapeA->type == ShapeType::Mesh || shapeB->type == ShapeType::Mesh) {
-        const bool meshFirst = shapeA->type == ShapeType::Mesh;
         count = keepFrontFaceContacts(points, count, meshFirst ? a : b, meshFirst,
                                       (meshFirst ? shapeA : shapeB)->turnedTriangles);
     }

@@ -198,6 +198,8 @@ void Solid::addShape(const ShapeData& data)
                                     3 * sizeof(int));
         shape->turnedTriangles =
             trianglesFacingAgainstNeighbours(mesh.triangles, mesh.numTriangles);
+        shape->heights =
+            MeshHeightGrid(mesh.vertices, mesh.numVertices, mesh.triangles, mesh.numTriangles);
         shape->geom = dCreateTriMesh(space, shape->meshData, nullptr, nullptr, nullptr);
         break;
     }

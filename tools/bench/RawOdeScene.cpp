@@ -115,6 +115,8 @@ void RawOdeScene::buildGround(const Terrain& terrain)
                                 3 * terrain.getTriangleCount(), 3 * sizeof(std::int32_t));
     turnedTriangles = physics::trianglesFacingAgainstNeighbours(terrain.getMeshTriangles(),
                                                                 terrain.getTriangleCount());
+    groundHeights = physics::MeshHeightGrid(terrain.getMeshVertices(), terrain.getVertexCount(),
+                                            terrain.getMeshTriangles(), terrain.getTriangleCount());
     dGeomID mesh = dCreateTriMesh(staticSpace, meshData, nullptr, nullptr, nullptr);
     dGeomSetData(mesh, info(Ground));
 
@@ -476,6 +478,11 @@ void RawOdeScene::collide(dGeomID a, dGeomID b)
         if (!dBodyIsEnabled(bodyA) && !dBodyIsEnabled(bodyB)) {
             return;
         }
+    }
+    // The layer's rule: shapes clear of the terrain's heights are not tested.
+    if ((dGeomGetClass(a) == dTriMeshClass && !groundHeights.mayTouch(a, b)) ||
+        (dGeomGetClass(b) == dTriMeshClass && !groundHeights.mayTouch(b, a))) {
+        return;
     }
     int count = dCollide(a, b, kMaxContacts, &contacts[0].geom, sizeof(dContact));
     if (count <= 0) {

@@ -2,6 +2,8 @@
 
 #include "tools/bench/DrivePattern.h"
 
+#include "physics/ode/MeshHeightGrid.h"
+
 #include <ode/ode.h>
 
 #include <deque>
@@ -97,6 +99,7 @@ private:
     dTriMeshDataID meshData = nullptr;
     /// The terrain's triangles that face against their neighbours.
     std::vector<bool> turnedTriangles;
+    physics::MeshHeightGrid groundHeights;
     dSurfaceParameters surfaces[MaterialCount][MaterialCount] = {};
     CarBodies carBodies;
     std::deque<GeomInfo> geomInfos;
