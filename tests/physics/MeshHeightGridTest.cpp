@@ -133,37 +133,32 @@ TEST_F(MeshHeightGridTest, ClearsNoShapeThatOdeFindsTouching)
 {
     const physics::MeshHeightGrid grid(hills.vertices.data(), hills.vertexCount(),
                                        hills.triangles.data(), hills.triangleCount());
-    const Tally tally = strew(grid, 1, false);
-    EXPECT_EQ(tally.missed, 0);
-    // Both answers come often enough for the check to mean something.
-    EXPECT_GT(tally.contacts, 500);
-    EXPECT_GT(tally.cleared, 500);
-}
-
-TEST_F(MeshHeightGridTest, ClearsNoShapeThatGrazesTheMesh)
-{
-    const physics::MeshHeightGrid grid(hills.vertices.data(), hills.vertexCount(),
-                                       hills.triangles.data(), hills.triangleCount());
-    const Tally tally = strew(grid, 3, true);
-    EXPECT_EQ(tally.missed, 0);
-    EXPECT_GT(tally.contacts, 500);
-    EXPECT_GT(tally.cleared, 100);
-}
-
-TEST_F(MeshHeightGridTest, FollowsTheMeshWhereverItIsPlaced)
-{
-    const physics::MeshHeightGrid grid(hills.vertices.data(), hills.vertexCount(),
-                                       hills.triangles.data(), hills.triangleCount());
-    // Stood on its edge and turned about the vertical: the mesh's thin axis
-    // is no longer the world's vertical.
-    dMatrix3 turn;
-    dRFromEulerAngles(turn, 1.2, 0.4, -0.7);
-    dGeomSetRotation(mesh, turn);
-    dGeomSetPosition(mesh, 40, -7, 12);
-    const Tally tally = strew(grid, 2, false);
-    EXPECT_EQ(tally.missed, 0);
-    EXPECT_GT(tally.contacts, 500);
-    EXPECT_GT(tally.cleared, 500);
+    struct Case {
+        const char* what;
+        unsigned seed;
+        bool grazing;
+        bool turned; ///< stood on its edge, turned and moved: its thin axis
+                     ///< is no longer the world's vertical
+        int leastCleared;
+    };
+    const Case cases[] = {
+        {"shapes strewn over the mesh as built", 1, false, false, 500},
+        {"shapes grazing the mesh", 3, true, false, 100},
+        {"shapes strewn over the mesh placed elsewhere", 2, false, true, 500},
+    };
+    for (const Case& c : cases) {
+        dMatrix3 rotation;
+        dRSetIdentity(rotation);
+        if (c.turned)
+            dRFromEulerAngles(rotation, 1.2, 0.4, -0.7);
+        dGeomSetRotation(mesh, rotation);
+        dGeomSetPosition(mesh, c.turned ? 40 : 0, c.turned ? -7 : 0, c.turned ? 12 : 0);
+        const Tally tally = strew(grid, c.seed, c.grazing);
+        EXPECT_EQ(tally.missed, 0) << c.what;
+        // Both answers come often enough for the check to mean something.
+        EXPECT_GT(tally.contacts, 500) << c.what;
+        EXPECT_GT(tally.cleared, c.leastCleared) << c.what;
+    }
 }
 
 TEST_F(MeshHeightGridTest, ClearsShapesBesideOrAboveTheMesh)
