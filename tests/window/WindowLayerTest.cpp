@@ -206,6 +206,15 @@ protected:
     SoSeparator* root = nullptr;
     SoDirectionalLight* light = nullptr;
     SoMaterial* material = nullptr;
+    /// Gives the window the keyboard focus, waits until the toolkit knows
+    /// of it and forgets the events seen so far.
+    void focusWithNothingSeen()
+    {
+        session->focus(id);
+        ASSERT_TRUE(session->roundTrip(id, patience, processEvents));
+        seen.clear();
+    }
+
     /// Runs the loop with a one-shot step sensor until it has fired wanted
     /// times (as counted in firings), then runs afterwards and waits until
     /// the program has handled every key event sent so far.
@@ -375,9 +384,7 @@ void pressKeyDuringASlowStep(void* data, SoSensor* sensor)
 TEST_F(WindowLayer, AKeyPressedDuringAStepReachesTheSceneGraphBeforeTheNextStep)
 {
     ASSERT_TRUE(session->hasXTest());
-    session->focus(id);
-    ASSERT_TRUE(session->roundTrip(id, patience, processEvents));
-    seen.clear();
+    ASSERT_NO_FATAL_FAILURE(focusWithNothingSeen());
 
     SlowStep step;
     step.session = session.get();
@@ -448,9 +455,7 @@ TEST_F(WindowLayer, ATapHeldForAFrameWithinOneSlowStepIsSeenHeldByTheNextStep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        session->focus(id);
-        ASSERT_TRUE(session->roundTrip(id, patience, processEvents));
-        seen.clear();
+        ASSERT_NO_FATAL_FAILURE(focusWithNothingSeen());
 
         TapDuringAStep step;
         step.session = session.get();
