@@ -104,10 +104,15 @@ void Scene::buildRamp()
     ramp = Ramp{pose, SbVec3f(rampSize), picture};
 }
 
+float Scene::groundHeightAt(float x, float z) const
+{
+    return HMap.heightAt(x, z);
+}
+
 void Scene::placeCars()
 {
-    buildCar(world, 32, 10, HMap.heightAt(32, 10) + carDrop, wheelRadius);
-    Car* second = buildCar(world, 32, 100, HMap.heightAt(32, 100) + carDrop, wheelRadius);
+    buildCar(world, 32, 10, groundHeightAt(32, 10) + carDrop, wheelRadius);
+    Car* second = buildCar(world, 32, 100, groundHeightAt(32, 100) + carDrop, wheelRadius);
     world->followedCar = second;
     world->activeCar = second;
 }

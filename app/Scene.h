@@ -50,6 +50,9 @@ public:
     void placeCars();
     void placeFirstCamera();
 
+    /// Height of the ground under (x, z): what a car placed there drops onto.
+    float groundHeightAt(float x, float z) const;
+
     /// The ramp once buildRamp has run, null before.
     const Ramp* getRamp() const { return ramp ? &*ramp : nullptr; }
 
