@@ -32,6 +32,9 @@ public:
     float getVelocity(int axis) const;
     /// Current world direction of an axis (unit length).
     Vec3 getAxisDirection(int axis) const;
+    /// Current world position of the anchor: the description's anchor as it
+    /// has moved with the first solid since initialisation.
+    Vec3 getAnchor() const;
 
 private:
     friend class Simulator;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "physics/ContactPoint.h"
 #include "physics/Vec3.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@ class Solid;
 class Joint;
 class GearedMotor;
 class ServoMotor;
+class ContactLog;
 
 /// The physics world. Owns every solid, joint and motor it creates and
 /// releases them, with the engine's world, spaces and contact group, when it
@@ -74,6 +76,21 @@ public:
     /// reached the contact test (after static shapes were kept apart).
     int getShapePairCount() const;
 
+    /// Whether the contact points of each internal step are kept for
+    /// getLastContacts. Off in a new simulator: until someone turns it on,
+    /// the steps make no record of their contacts at all.
+    void setContactRecording(bool on);
+    bool isContactRecording() const;
+    /// The contact points of the last internal step taken while recording
+    /// was on; empty until then and once it is turned off.
+    const std::vector<ContactPoint>& getLastContacts() const;
+
+    /// Every solid and every joint made so far, in the order they were made.
+    int getSolidCount() const;
+    const Solid* getSolid(int index) const;
+    int getJointCount() const;
+    const Joint* getJoint(int index) const;
+
 private:
     struct ContactBuffer;
 
@@ -90,6 +107,8 @@ private:
     dxSpace* dynamicSpace = nullptr;
     dxJointGroup* contactGroup = nullptr;
     std::unique_ptr<ContactBuffer> contacts;
+    /// The last step's contact points; null while nobody asks for them.
+    std::unique_ptr<ContactLog> contactLog;
 
     Vec3 gravity;
     double stepSize = 0.01;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "physics/Matrix44.h"
+#include "physics/PlacedShape.h"
 #include "physics/Vec3.h"
 
 #include <cstddef>
@@ -55,12 +56,22 @@ public:
     /// solid's mass grows by the shape's density times its volume.
     void addShape(const ShapeData& shape);
     int getShapeCount() const;
+    /// One of the shapes (0 to getShapeCount() - 1) where it is now.
+    PlacedShape getPlacedShape(int index) const;
 
     /// The solid's own mass, not its group's.
     float getMass() const;
     Vec3 getLinearVel() const;          ///< units per second
     void setLinearVel(const Vec3& vel); ///< units per second
     Vec3 getAngularVel() const;         ///< degrees per second, world axes
+    /// Degrees per second about the world axes, for the solid's whole group.
+    void setAngularVel(const Vec3& vel);
+
+    /// World position of the centre of mass of the body the solid moves with:
+    /// its rigid group's, which is the solid's own when it is alone. A static
+    /// solid has no body: the centre of its own shapes' mass, or its origin
+    /// when they have none.
+    Vec3 getCentreOfMass() const;
 
 private:
     friend class Simulator;

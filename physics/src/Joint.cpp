@@ -291,6 +291,19 @@ Vec3 Joint::getAxisDirection(int axis) const
     return toVec3(to);
 }
 
+Vec3 Joint::getAnchor() const
+{
+    const Vec3& a = data.anchor;
+    if (!reference || data.solid0->isStatic()) {
+        return a;
+    }
+    const Pose move = data.solid0->worldPose() * inverse(reference->pose[0]);
+    const dReal from[3] = {a.x, a.y, a.z};
+    dReal to[3];
+    move.apply(from, to);
+    return toVec3(to);
+}
+
 void Joint::setAxisMotor(int axis, double velocity, double maxTorque)
 {
     assert(isWheel() && "motors drive wheel joints");

@@ -6,6 +6,7 @@
 #include "physics/ServoMotor.h"
 #include "physics/Solid.h"
 #include "physics/ode/ContactRules.h"
+#include "physics/src/ContactLog.h"
 #include "physics/src/ShapeRecord.h"
 
 #include <ode/ode.h>
@@ -238,6 +239,48 @@ int Simulator::getShapePairCount() const
     return shapePairCount;
 }
 
+void Simulator::setContactRecording(bool on)
+{
+    if (on && !contactLog) {
+        contactLog = std::make_unique<ContactLog>();
+    } else if (!on) {
+        contactLog.reset();
+    }
+}
+
+bool Simulator::isContactRecording() const
+{
+    return contactLog != nullptr;
+}
+
+const std::vector<ContactPoint>& Simulator::getLastContacts() const
+{
+    static const std::vector<ContactPoint> none;
+    return contactLog ? contactLog->points() : none;
+}
+
+int Simulator::getSolidCount() const
+{
+    return static_cast<int>(solids.size());
+}
+
+const Solid* Simulator::getSolid(int index) const
+{
+    assert(index >= 0 && index < getSolidCount());
+    return solids[index].get();
+}
+
+int Simulator::getJointCount() const
+{
+    return static_cast<int>(joints.size());
+}
+
+const Joint* Simulator::getJoint(int index) const
+{
+    assert(index >= 0 && index < getJointCount());
+    return joints[index].get();
+}
+
 void Simulator::stepOnce()
 {
     for (auto& servo : servoMotors) {
@@ -246,6 +289,9 @@ void Simulator::stepOnce()
 
     contactCount = 0;
     shapePairCount = 0;
+    if (contactLog) {
+        contactLog->clear();
+    }
     // Static shapes only meet dynamic ones; dynamic ones meet each other.
     dSpaceCollide(dynamicSpace, this, &Simulator::nearCallback);
     collideAcross(dynamicSpace, staticSpace, this, &Simulator::nearCallback);
@@ -318,6 +364,9 @@ void Simulator::collidePair(dxGeom* a, dxGeom* b)
         contact.surface = surface;
         dJointID joint = dJointCreateContact(world, contactGroup, &contact);
         dJointAttach(joint, bodyA, bodyB);
+    }
+    if (contactLog) {
+        contactLog->add(points, count, shapeA->solid, shapeB->solid);
     }
     contactCount += count;
 }

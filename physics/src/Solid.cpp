@@ -223,6 +223,22 @@ int Solid::getShapeCount() const
     return static_cast<int>(shapes.size());
 }
 
+PlacedShape Solid::getPlacedShape(int index) const
+{
+    assert(index >= 0 && index < getShapeCount());
+    const ShapeRecord& shape = *shapes[index];
+    PlacedShape placed;
+    placed.type = shape.type;
+    if (shape.type == ShapeType::Box) {
+        placed.size = Vec3{static_cast<float>(shape.size[0]), static_cast<float>(shape.size[1]),
+                           static_cast<float>(shape.size[2])};
+    } else if (shape.type == ShapeType::Sphere) {
+        placed.size.x = static_cast<float>(shape.size[0]);
+    }
+    placed.pose = multiply(getTransform(), shape.offset);
+    return placed;
+}
+
 void Solid::massAboutOrigin(dMass& total) const
 {
     dMassSetZero(&total);
@@ -325,6 +341,35 @@ void Solid::setLinearVel(const Vec3& vel)
                       vel.y + (w[2] * arm[0] - w[0] * arm[2]),
                       vel.z + (w[0] * arm[1] - w[1] * arm[0]));
     dBodyEnable(group->body);
+}
+
+void Solid::setAngularVel(const Vec3& vel)
+{
+    if (!group) {
+        return;
+    }
+    dBodySetAngularVel(group->body, degreesToRadians(vel.x), degreesToRadians(vel.y),
+                       degreesToRadians(vel.z));
+    dBodyEnable(group->body);
+}
+
+Vec3 Solid::getCentreOfMass() const
+{
+    if (group) {
+        return toVec3(dBodyGetPosition(group->body));
+    }
+    dMass own;
+    massAboutOrigin(own);
+    double centre[3] = {0.0, 0.0, 0.0};
+    if (own.mass > 0.0) {
+        for (int i = 0; i < 3; ++i) {
+            centre[i] = own.c[i];
+        }
+    }
+    double world[3];
+    transformPoint(staticTransform, centre, world);
+    return Vec3{static_cast<float>(world[0]), static_cast<float>(world[1]),
+                static_cast<float>(world[2])};
 }
 
 Vec3 Solid::getAngularVel() const
