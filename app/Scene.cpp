@@ -14,6 +14,7 @@
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -31,6 +32,32 @@ SbBox3f Scene::Ramp::bounds() const
     SbBox3f box(-size / 2, size / 2);
     box.transform(place);
     return box;
+}
+
+std::optional<float> Scene::Ramp::topAt(float x, float z) const
+{
+    // The vertical line through (x, z) is inside the box where it is inside
+    // each pair of its faces: along each of the box's axes (rows 0 to 2 of
+    // place) it runs at the rate of that axis's height.
+    const SbVec3f centre(place[3][0], place[3][1], place[3][2]);
+    float low = -HUGE_VALF, high = HUGE_VALF;
+    for (int axis = 0; axis < 3; ++axis) {
+        const SbVec3f along(place[axis][0], place[axis][1], place[axis][2]);
+        const float half = size[axis] / 2;
+        const float atZero = along.dot(SbVec3f(x, 0, z) - centre);
+        const float rate = along[1];
+        if (std::fabs(rate) < 1e-6f) {
+            if (std::fabs(atZero) > half)
+                return std::nullopt;
+            continue;
+        }
+        const float a = (-half - atZero) / rate, b = (half - atZero) / rate;
+        low = std::max(low, std::min(a, b));
+        high = std::min(high, std::max(a, b));
+    }
+    if (low > high)
+        return std::nullopt;
+    return high;
 }
 
 Scene::Scene(World* world) : modelPlane(world->root, world->simulator), world(world) {}
@@ -67,6 +94,7 @@ void Scene::buildGround()
         wall.material = physics::materials::wall;
         modelPlane.getSolid()->addShape(wall);
     }
+    fence = SbBox2f(0, 0, sizeX, sizeZ);
 }
 
 void Scene::buildRamp()
@@ -106,7 +134,9 @@ void Scene::buildRamp()
 
 float Scene::groundHeightAt(float x, float z) const
 {
-    return HMap.heightAt(x, z);
+    const float terrain = HMap.heightAt(x, z);
+    const std::optional<float> rampTop = ramp ? ramp->topAt(x, z) : std::nullopt;
+    return rampTop ? std::max(terrain, *rampTop) : terrain;
 }
 
 void Scene::placeCars()

@@ -4,6 +4,7 @@
 #include "physics/MeshShapeData.h"
 #include "terrain/Terrain.h"
 
+#include <Inventor/SbBox2f.h>
 #include <Inventor/SbBox3f.h>
 #include <Inventor/SbLinear.h>
 
@@ -36,6 +37,8 @@ public:
 
         /// What the box covers, as an axis-aligned box in world coordinates.
         SbBox3f bounds() const;
+        /// Height of the box's top over (x, z); none where it is not over it.
+        std::optional<float> topAt(float x, float z) const;
     };
 
     explicit Scene(World* world);
@@ -50,11 +53,15 @@ public:
     void placeCars();
     void placeFirstCamera();
 
-    /// Height of the ground under (x, z): what a car placed there drops onto.
+    /// Height of the ground under (x, z): what a car placed there drops onto,
+    /// the terrain or the ramp where it stands above the terrain.
     float groundHeightAt(float x, float z) const;
 
     /// The ramp once buildRamp has run, null before.
     const Ramp* getRamp() const { return ramp ? &*ramp : nullptr; }
+    /// What the walls fence in, x and z (a box of x and y), once buildGround
+    /// has made them; null before.
+    const SbBox2f* getFence() const { return fence ? &*fence : nullptr; }
 
     Terrain HMap;
     PhysObject modelPlane;
@@ -63,4 +70,5 @@ public:
 private:
     World* world;
     std::optional<Ramp> ramp;
+    std::optional<SbBox2f> fence;
 };

@@ -109,6 +109,25 @@ void World::advance(float dt)
     followCamera();
 }
 
+void World::pause()
+{
+    stepSensor->unschedule();
+}
+
+void World::resume()
+{
+    if (!isPaused()) {
+        return;
+    }
+    lastTimeTick = SbTime::zero();
+    stepSensor->schedule();
+}
+
+bool World::isPaused() const
+{
+    return !stepSensor->isScheduled();
+}
+
 void World::keyEventCallback(void* data, SoEventCallback* node)
 {
     static_cast<World*>(data)->handleKeyEvent(node);

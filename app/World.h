@@ -60,6 +60,15 @@ public:
     /// Controls, physics, pictures and camera for an interval of dt seconds.
     void advance(float dt);
 
+    /// Stops the steps: the step sensor leaves its queue, so bodies, motors
+    /// and camera stand still until resume.
+    void pause();
+    /// Runs the steps again from an unprimed clock, as at start-up: the
+    /// first firing only records the time, so the paused time is not
+    /// simulated.
+    void resume();
+    bool isPaused() const;
+
     /// Records the held keys from the node's keyboard event and marks the
     /// event handled.
     void handleKeyEvent(SoEventCallback* node);

@@ -100,6 +100,12 @@ void Car::straightenSteering()
     sendSteering();
 }
 
+void Car::centreSteering()
+{
+    steerAngle = 0;
+    sendSteering();
+}
+
 void Car::driveForward()
 {
     sendThrottle(throttle);

@@ -55,6 +55,8 @@ public:
     void steerLeft();
     void steerRight();
     void straightenSteering();
+    /// Sets the steering straight at once.
+    void centreSteering();
     void driveForward();
     void driveBackward();
     void releaseThrottle();

@@ -267,6 +267,38 @@ TEST_F(WorldTest, ALongPauseIsOneStepOfTheWholePause)
     EXPECT_NEAR(world->simulator->getSimulatedTime(), 2.5, 0.021);
 }
 
+TEST_F(WorldTest, PausedNoStepRunsAndResumingDoesNotSimulateThePause)
+{
+    fireIdleSensors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    fireIdleSensors();
+    ASSERT_GT(world->simulator->getStepCount(), 0) << "the world did not step before the pause";
+
+    world->pause();
+    EXPECT_TRUE(world->isPaused());
+    const long steps = world->simulator->getStepCount();
+    const SbTime lastStep = world->lastTimeTick;
+    const double paused = 0.25;
+    std::this_thread::sleep_for(std::chrono::duration<double>(paused));
+    fireIdleSensors();
+    EXPECT_EQ(world->simulator->getStepCount(), steps);
+    EXPECT_EQ(world->lastTimeTick, lastStep);
+
+    // The first firing after resuming only primes the clock again; the next
+    // advances by the time since that, not by the pause.
+    world->resume();
+    EXPECT_FALSE(world->isPaused());
+    fireIdleSensors();
+    EXPECT_EQ(world->simulator->getStepCount(), steps);
+    const SbTime primed = world->lastTimeTick;
+    EXPECT_GT(primed.getValue(), lastStep.getValue() + paused);
+    const double before = world->simulator->getSimulatedTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    fireIdleSensors();
+    const double interval = (world->lastTimeTick - primed).getValue();
+    EXPECT_NEAR(world->simulator->getSimulatedTime() - before, interval, 0.02);
+}
+
 TEST_F(WorldTest, AdvanceWithoutCarsStillStepsTheSimulator)
 {
     ASSERT_TRUE(world->cars.empty());

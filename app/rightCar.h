@@ -1,0 +1,12 @@
+#pragma once
+
+class Car;
+class Scene;
+
+/// Sets a car back on its wheels, as a person would a toy car: upright where
+/// it stands with its heading kept, its chassis lifted to the start-up drop
+/// height above the ground under it, every part at rest, throttle and
+/// steering released. Its pictures move with it; the camera follows at the
+/// next step. What the window's R key, the drive tool's upright step and the
+/// long tests' righting all call.
+void rightCar(const Scene& scene, Car& car);
