@@ -7,6 +7,7 @@
 #include "physics/Solid.h"
 
 #include <Inventor/SbBox2f.h>
+#include <Inventor/SbVec2f.h>
 #include <Inventor/SbVec3f.h>
 
 #include <algorithm>
@@ -14,6 +15,12 @@
 #include <vector>
 
 namespace {
+
+SbVec3f positionOf(const PhysObject& body)
+{
+    const physics::Matrix44 t = body.getSolid()->getTransform();
+    return SbVec3f(t[12], t[13], t[14]);
+}
 
 /// Column c of an engine matrix: the world direction of local axis c, or
 /// the position for c = 3.
@@ -87,48 +94,107 @@ float reachOf(const physics::PlacedShape& shape)
     return 0.0f;
 }
 
-/// The level shift that keeps every shape of the car's bodies inside the
-/// fence once the car is turned upright about centre: righted beside a wall
-/// it would stand partly in it and be thrown off. The camera mount is not
-/// among the bodies and touches nothing.
-SbVec3f shiftIntoFence(const SbBox2f& fence, const Car& car, const Uprighting& turn,
-                       const SbVec3f& centre)
+SbVec2f level(const SbVec3f& v)
 {
-    // Per level axis (x, z): the least shift that clears the low wall and
-    // the most that the high wall allows.
-    float least[2] = {-HUGE_VALF, -HUGE_VALF};
-    float most[2] = {HUGE_VALF, HUGE_VALF};
-    for (const PhysObject* body : car.getBodies()) {
-        const physics::Solid* solid = body->getSolid();
-        for (int i = 0; i < solid->getShapeCount(); ++i) {
-            const physics::PlacedShape shape = solid->getPlacedShape(i);
-            const float reach = reachOf(shape);
-            const SbVec3f at = centre + turn(columnOf(shape.pose, 3) - centre);
-            for (int axis = 0; axis < 2; ++axis) {
-                const float along = at[axis == 0 ? 0 : 2];
-                least[axis] = std::max(least[axis], fence.getMin()[axis] + reach - along);
-                most[axis] = std::min(most[axis], fence.getMax()[axis] - reach - along);
+    return SbVec2f(v[0], v[2]);
+}
+
+/// Where a car's shapes reach on the level from its chassis centre: the box
+/// they cover and the circle that holds them. Only its bodies count: the
+/// camera mount touches nothing.
+struct LevelReach {
+    SbVec2f low{HUGE_VALF, HUGE_VALF};
+    SbVec2f high{-HUGE_VALF, -HUGE_VALF};
+    float radius = 0.0f;
+
+    /// turn: how each shape's offset from the centre is turned first.
+    template <class Turn> LevelReach(const Car& car, const SbVec3f& centre, const Turn& turn)
+    {
+        for (const PhysObject* body : car.getBodies()) {
+            const physics::Solid* solid = body->getSolid();
+            for (int i = 0; i < solid->getShapeCount(); ++i) {
+                const physics::PlacedShape shape = solid->getPlacedShape(i);
+                const float reach = reachOf(shape);
+                const SbVec2f offset = level(turn(columnOf(shape.pose, 3) - centre));
+                for (int axis = 0; axis < 2; ++axis) {
+                    low[axis] = std::min(low[axis], offset[axis] - reach);
+                    high[axis] = std::max(high[axis], offset[axis] + reach);
+                }
+                radius = std::max(radius, offset.length() + reach);
             }
         }
     }
-    float shift[2];
-    for (int axis = 0; axis < 2; ++axis)
-        shift[axis] = least[axis] > 0 ? least[axis] : most[axis] < 0 ? most[axis] : 0.0f;
-    return SbVec3f(shift[0], 0, shift[1]);
+};
+
+/// Room left between a righted car and another, units.
+constexpr float clearance = 0.25f;
+/// Directions tried around another car that stands in the way.
+constexpr int directionsAround = 16;
+
+/// The level spot nearest to where the car stands at which, upright, it is
+/// inside the walls and clear of the other cars: righted beside a wall it
+/// would stand in the wall, beside a car in that car, and the contacts would
+/// throw both off with their joints bent.
+SbVec2f spotFor(const Scene& scene, const std::vector<Car*>& cars, const Car& car,
+                const SbVec2f& at, const LevelReach& upright)
+{
+    auto inside = [&](SbVec2f spot) {
+        if (const SbBox2f* fence = scene.getFence()) {
+            for (int axis = 0; axis < 2; ++axis)
+                spot[axis] = std::clamp(spot[axis], fence->getMin()[axis] - upright.low[axis],
+                                        fence->getMax()[axis] - upright.high[axis]);
+        }
+        return spot;
+    };
+    struct Other {
+        SbVec2f centre;
+        float distance; ///< the least distance of the righted car's centre
+    };
+    std::vector<Other> others;
+    for (const Car* other : cars) {
+        if (other == &car)
+            continue;
+        const SbVec3f centre = positionOf(*other->getChassis());
+        const LevelReach asItStands(*other, centre, [](const SbVec3f& v) { return v; });
+        others.push_back({level(centre), asItStands.radius + upright.radius + clearance});
+    }
+    auto clear = [&](const SbVec2f& spot) {
+        for (const Other& other : others)
+            if ((spot - other.centre).length() < other.distance)
+                return false;
+        return true;
+    };
+
+    std::vector<SbVec2f> candidates = {inside(at)};
+    for (const Other& other : others) {
+        SbVec2f away = at - other.centre;
+        if (away.length() < 1e-3f)
+            away = SbVec2f(1, 0);
+        away.normalize();
+        for (int k = 0; k < directionsAround; ++k) {
+            const float angle = 2.0f * float(M_PI) * k / directionsAround;
+            const SbVec2f direction(away[0] * std::cos(angle) - away[1] * std::sin(angle),
+                                    away[0] * std::sin(angle) + away[1] * std::cos(angle));
+            candidates.push_back(inside(other.centre + direction * other.distance));
+        }
+    }
+    const SbVec2f* best = nullptr;
+    for (const SbVec2f& spot : candidates)
+        if (clear(spot) && (best == nullptr || (spot - at).length() < (*best - at).length()))
+            best = &spot;
+    return best != nullptr ? *best : candidates.front();
 }
 
 } // namespace
 
-void rightCar(const Scene& scene, Car& car)
+void rightCar(const Scene& scene, const std::vector<Car*>& cars, Car& car)
 {
     const physics::Matrix44 chassis = car.getChassis()->getSolid()->getTransform();
     const SbVec3f centre = columnOf(chassis, 3);
     const Uprighting turn(chassis);
 
-    SbVec3f place(centre[0], 0, centre[2]);
-    if (const SbBox2f* fence = scene.getFence())
-        place += shiftIntoFence(*fence, car, turn, centre);
-    place[1] = scene.groundHeightAt(place[0], place[2]) + Scene::carDrop;
+    const SbVec2f spot = spotFor(scene, cars, car, level(centre), LevelReach(car, centre, turn));
+    const SbVec3f place(spot[0], scene.groundHeightAt(spot[0], spot[1]) + Scene::carDrop, spot[1]);
 
     // Every part's new pose from where the car lies, before any is moved:
     // the parts fixed to the chassis move with whichever of them is placed.

@@ -22,7 +22,7 @@ void CarRighter::look(double now)
         } else if (lyingSince[c] < 0) {
             lyingSince[c] = now;
         } else if (car != scene.active() && now - lyingSince[c] >= lyingTime) {
-            rightCar(*scene.scene, *car);
+            rightCar(*scene.scene, scene.world->cars, *car);
             lyingSince[c] = -1;
             ++count;
         }

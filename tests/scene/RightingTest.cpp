@@ -78,6 +78,7 @@ TEST(Righting, AnUpturnedCarStandsUpWhereItLayHeadingAsBeforeAndDrivesAgain)
     // Turns of the car about its own axes: x to its right, z to its back.
     const SbRotation roof(SbVec3f(0, 0, 1), 180 * degrees);
     const SbRotation leftSide(SbVec3f(0, 0, 1), -90 * degrees);
+    const SbRotation rightSide(SbVec3f(0, 0, 1), 90 * degrees);
     const SbRotation nose(SbVec3f(1, 0, 0), -90 * degrees);
     struct Case {
         const char* how;
@@ -91,37 +92,49 @@ TEST(Righting, AnUpturnedCarStandsUpWhereItLayHeadingAsBeforeAndDrivesAgain)
         {"on its roof", roof, 30, NAN, NAN, Terrain, true},
         {"on its left side", leftSide, -60, NAN, NAN, Terrain, true},
         // No car stays on its nose: caught there, in the air, it heads
-        // where its roof faces.
+        // where its roof faces. (Cars not let fall are righted in the air.)
         {"on its nose", nose, 120, NAN, NAN, Terrain, false},
         // Upright its wheels would stand in the wall: it is set down clear.
         {"on its side against the x = 0 wall", leftSide, 0, 2.5f, 60, Terrain, true},
         // The ramp's top stands above the terrain: it is set down above it.
         {"on its roof near the top of the ramp", roof, 180, 25.6f, 49, Ramp, true},
+        // Upright its wheels would stand in the first car's: it is set down
+        // clear of it, and the first car is left where it stands.
+        {"on its side beside the other car", rightSide, 180, 38.5f, 10, Terrain, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         DemoScene s;
-        s.hold({}, 1.0f);
+        // The same scene with the second car left alone: the first car moves
+        // in both alike as long as the second never touches it.
+        DemoScene alone;
+        auto hold = [&](std::initializer_list<World::KeyEntry> keys, float seconds) {
+            s.hold(keys, seconds);
+            alone.hold(keys, seconds);
+        };
+        hold({}, 1.0f);
         Car* car = s.active();
         const SbVec3f start = positionOf(car->getChassis());
+
         const float x = std::isnan(c.x) ? start[0] : c.x;
         const float z = std::isnan(c.z) ? start[2] : c.z;
         // Coin's product turns by its left factor first.
         const SbRotation turn = c.lie * SbRotation(SbVec3f(0, 1, 0), c.yaw * degrees);
         setDown(car, turn, SbVec3f(x, s.scene->groundHeightAt(x, z) + 5.5f, z));
         if (c.falls) {
-            s.hold({}, 2.5f);
+            hold({}, 2.5f);
             ASSERT_LT(axisOf(car->getChassis(), 1)[1], 0.3f) << "the car did not come to lie";
             // Its wheels spinning, as when the up arrow is still held.
-            s.hold({World::KeyUp}, 0.5f);
+            hold({World::KeyUp}, 0.5f);
         }
         // Lying, it heads where its forward axis points; on its nose,
         // where its roof faces.
         const SbVec3f roofFaces = axisOf(car->getChassis(), 1);
+        const bool onItsNose = axisOf(car->getChassis(), 2)[1] > 0.9f;
         const float heading =
-            c.falls ? headingOf(car) : std::atan2(-roofFaces[0], -roofFaces[2]) / degrees;
+            onItsNose ? std::atan2(-roofFaces[0], -roofFaces[2]) / degrees : headingOf(car);
 
-        rightCar(*s.scene, *car);
+        rightCar(*s.scene, s.world->cars, *car);
         // At once: level, at the drop height over the ground under it, at
         // rest, its throttle and steering released.
         const SbVec3f lifted = positionOf(car->getChassis());
@@ -147,7 +160,7 @@ TEST(Righting, AnUpturnedCarStandsUpWhereItLayHeadingAsBeforeAndDrivesAgain)
 
         // Settled: on its wheels, up within 10 degrees of the up of the
         // ground under them.
-        s.hold({}, 3.0f);
+        hold({}, 3.0f);
         const SbVec3f up = axisOf(car->getChassis(), 1);
         const SbVec3f groundUp = groundUpUnder(*s.scene, car);
         EXPECT_GT(up.dot(groundUp), std::cos(10 * degrees))
@@ -159,13 +172,16 @@ TEST(Righting, AnUpturnedCarStandsUpWhereItLayHeadingAsBeforeAndDrivesAgain)
         // The keys drive it again: forward, the way it heads.
         const SbVec3f before = positionOf(car->getChassis());
         const SbVec3f ahead = -axisOf(car->getChassis(), 2);
-        s.hold({World::KeyUp}, 2.0f);
+        hold({World::KeyUp}, 2.0f);
         const float driven = (positionOf(car->getChassis()) - before).dot(ahead);
         std::printf("%s: heading %.1f righted (%.1f lying), up %.2f degrees from the ground's "
                     "(%.2f from the vertical), drove %.1f ahead\n",
                     c.how, righted, heading, std::acos(up.dot(groundUp)) / degrees,
                     std::acos(up[1]) / degrees, driven);
         EXPECT_GT(driven, 3.0f);
+        const float otherMoved =
+            (positionOf(s.car(0)->getChassis()) - positionOf(alone.car(0)->getChassis())).length();
+        EXPECT_LT(otherMoved, 1e-4f) << "the first car was pushed";
     }
 }
 
