@@ -2,6 +2,7 @@
 // opens the window on the World's scene and runs the event loop; the World's
 // step sensor does everything else.
 
+#include "app/ProgramOverlay.h"
 #include "app/Scene.h"
 #include "app/World.h"
 #include "app/imageFolders.h"
@@ -60,9 +61,13 @@ int main(int /*argc*/, char** argv)
 
     Scene scene(world);
     scene.assemble();
+    // The window layer's panel and physics view, hidden until F1 and F2,
+    // and what its P, O and R keys do to the world.
+    ProgramOverlay overlay(*world, scene);
 
     auto* area = new RenderArea(window, nullptr, true, true, true);
     area->setSceneGraph(world->root);
+    area->setOverlay(&overlay.getOverlay(), overlay.controls());
     area->setTitle(windowTitle);
     area->show();
     WindowSystem::show(window);

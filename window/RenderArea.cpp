@@ -1,15 +1,24 @@
 #include "window/RenderArea.h"
 
+#include "window/Overlay.h"
+#include "window/WindowKeys.h"
+#include "window/WindowSystem.h"
+
 #include <Inventor/Qt/SoQtRenderArea.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoShapeHints.h>
 #include <QGLWidget>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
-/// The toolkit's render area, counting the frames it draws.
+#include <chrono>
+
+/// The toolkit's render area, counting the frames it draws, with the window
+/// layer's overlay drawn after the scene and its keys taken before the
+/// scene graph sees them.
 class RenderArea::Area : public SoQtRenderArea {
 public:
     Area(QWidget* parent, const char* name, bool embed, bool mouseInput, bool keyboardInput)
@@ -25,8 +34,32 @@ public:
 
     int framesDrawn = 0;
     SbVec2s lastFrameSize{0, 0};
+    Overlay* overlay = nullptr;
+    WindowKeys* keys = nullptr;
 
 protected:
+    void processEvent(QEvent* event) override
+    {
+        if (keys != nullptr &&
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (WindowKeys::isWindowKey(key->key())) {
+                if (event->type() == QEvent::KeyPress &&
+                    keys->press(key->key(), key->isAutoRepeat()))
+                    scheduleRedraw();
+                return;
+            }
+        }
+        SoQtRenderArea::processEvent(event);
+    }
+
+    void actualRedraw() override
+    {
+        SoQtRenderArea::actualRedraw();
+        if (overlay != nullptr)
+            overlay->draw(*getGLRenderAction());
+    }
+
     void redraw() override
     {
         // The toolkit draws nothing while the area is hidden or before its
@@ -37,9 +70,16 @@ protected:
             return;
         if (framesDrawn == 0)
             swapOnceCleared();
+        const auto start = std::chrono::steady_clock::now();
         SoQtRenderArea::redraw();
         ++framesDrawn;
         lastFrameSize = getGLSize();
+        if (overlay != nullptr) {
+            const auto end = std::chrono::steady_clock::now();
+            overlay->getFrameClock().frameDrawn(
+                std::chrono::duration<double>(end.time_since_epoch()).count(),
+                std::chrono::duration<double>(end - start).count());
+        }
     }
 
 private:
@@ -116,6 +156,18 @@ void RenderArea::setSceneGraph(SoNode* root)
     if (root != nullptr)
         frame->addChild(root);
     area->setSceneGraph(frame);
+}
+
+void RenderArea::setOverlay(Overlay* overlay, const SimulationControls& controls)
+{
+    keys = overlay != nullptr
+               ? std::make_unique<WindowKeys>(
+                     overlay, controls,
+                     std::chrono::duration<float>(WindowSystem::frameInterval).count())
+               : nullptr;
+    area->overlay = overlay;
+    area->keys = keys.get();
+    area->scheduleRedraw();
 }
 
 void RenderArea::setTitle(const char* title)

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "window/SimulationControls.h"
+
+#include <memory>
+
+class Overlay;
 class QWidget;
 class SoNode;
 class SoQtRenderArea;
@@ -20,6 +25,11 @@ public:
     RenderArea& operator=(const RenderArea&) = delete;
 
     void setSceneGraph(SoNode* root);
+    /// Draws overlay after the scene in every frame (null: none, as without
+    /// one) and gives the window layer's own keys to it and to controls;
+    /// those keys reach the scene graph no more. The overlay must outlive
+    /// its use here.
+    void setOverlay(Overlay* overlay, const SimulationControls& controls = {});
     /// Title of the window the area is shown in.
     void setTitle(const char* title);
     void show();
@@ -42,6 +52,7 @@ public:
 private:
     class Area;
     Area* area;
+    std::unique_ptr<class WindowKeys> keys;
     /// Holds the area's rendering hints, then the scene graph.
     SoSeparator* frame;
 };

@@ -78,7 +78,9 @@ list of keys and a duration in simulated seconds:
     up 3; up+left 2; tab; down 1.5; none 2
 Keys: up, down, left, right, return, space, a, n; "none" holds nothing.
 "tab" stands alone: TAB is held one frame and released the next, which
-switches to the other car. Escape is refused (it would end the drive).
+switches to the other car. "upright" stands alone too: it sets the active
+car back on its wheels where it is, as R does in the window, taking no
+frame of its own. Escape is refused (it would end the drive).
 '#' starts a comment to the end of the line.
 
 options:
@@ -104,6 +106,10 @@ options:
                       @FRAME_PIXELS@:
                       a frame takes about @FRAME_BYTES@ bytes a pixel while it is
                       drawn and saved
+  --physics-view      draw the window's physics view (its F2) into the
+                      frames: collision shapes, the last step's contact
+                      points and normals, joints, centres of mass
+  --panel             draw the window's panel (its F1) into the frames
   --data DIR          folder searched first for the texture images
                       (TerrainTexture.jpg, WheelTexture.jpg); then the
                       working directory, the installed data folder, and for a
@@ -275,6 +281,10 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
             quiet = true;
             continue;
         }
+        if (arg == "--physics-view" || arg == "--panel") {
+            (arg == "--panel" ? panel : physicsView) = true;
+            continue;
+        }
         // No key name starts with "--", so anything else is the script.
         if (arg.compare(0, 2, "--") != 0) {
             if (haveScript) {
@@ -382,6 +392,10 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
     if ((haveEveryFrames || haveFrameSize) && framesDir.empty()) {
         error =
             std::string(haveEveryFrames ? "--every-frames" : "--frame-size") + " needs --frames";
+        return false;
+    }
+    if ((physicsView || panel) && framesDir.empty()) {
+        error = std::string(physicsView ? "--physics-view" : "--panel") + " needs --frames";
         return false;
     }
     // The CSV samples frames; a shorter interval would repeat them.

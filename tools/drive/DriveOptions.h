@@ -31,6 +31,10 @@ public:
     long everyFrames = 1;
     int frameWidth = 640;  ///< pixels
     int frameHeight = 480; ///< pixels
+    /// Set by --physics-view and --panel: the frames show the window's
+    /// physics view (its F2) and its panel (its F1).
+    bool physicsView = false;
+    bool panel = false;
 
     /// Folder searched first for the texture images, empty for none.
     std::string dataDir;

@@ -1,29 +1,11 @@
 #include "tools/drive/DriveRecorder.h"
 
-#include "tools/drive/GroundDistance.h"
-
+#include "app/CarGauges.h"
 #include "app/Scene.h"
 #include "app/World.h"
-#include "objects/Car.h"
-#include "objects/PhysObject.h"
-#include "physics/GearedMotor.h"
-#include "physics/Solid.h"
+#include "app/rightCar.h"
 
 #include <Inventor/sensors/SoOneShotSensor.h>
-
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-/// A wheel whose surface is within this of the ground touches it: resting
-/// wheels sink into the terrain's mesh by up to about 0.07, and one that
-/// has left the ground is soon further off than this.
-constexpr float touchGap = 0.05f;
-
-constexpr double degreesPerRadian = 180.0 / M_PI;
-
-} // namespace
 
 // The World and its scene live as long as the process, as in the program.
 DriveRecorder::DriveRecorder()
@@ -34,44 +16,27 @@ DriveRecorder::DriveRecorder()
     world->stepSensor->unschedule();
     scene = new Scene(world);
     scene->assemble();
-    ground = std::make_unique<GroundDistance>(*scene);
+    gauges = std::make_unique<CarGauges>(*scene);
 }
 
 DriveRecorder::~DriveRecorder() = default;
 
 CarState DriveRecorder::stateOf(const Car* car, double time) const
 {
-    const physics::Solid* chassis = car->getChassis()->getSolid();
-    const physics::Matrix44 t = chassis->getTransform();
-    const physics::Vec3 v = chassis->getLinearVel();
-
+    const CarGauges::Reading r = gauges->read(*car);
     CarState s;
     s.time = time;
-    s.x = t[12];
-    s.y = t[13];
-    s.z = t[14];
-    // Elements 0 to 2, 4 to 6 and 8 to 10 are the world directions of the
-    // chassis's local x (its right), y (its up) and z (its back): the car
-    // faces its local -Z.
-    s.heading = static_cast<float>(std::atan2(t[8], t[10]) * degreesPerRadian);
-    s.pitch = static_cast<float>(std::asin(std::clamp(-t[9], -1.0f, 1.0f)) * degreesPerRadian);
-    s.roll = static_cast<float>(std::atan2(-t[1], t[5]) * degreesPerRadian);
-    s.speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    s.steer = car->getSteerAngle();
-    s.throttle = car->getDriveMotors().empty() ? 0.0f : car->getDriveMotors()[0]->getThrottle();
-    s.wheelsDown = wheelsDown(car);
+    s.x = r.x;
+    s.y = r.y;
+    s.z = r.z;
+    s.heading = r.heading;
+    s.pitch = r.pitch;
+    s.roll = r.roll;
+    s.speed = r.speed;
+    s.steer = r.steer;
+    s.throttle = r.throttle;
+    s.wheelsDown = r.wheelsDown;
     return s;
-}
-
-int DriveRecorder::wheelsDown(const Car* car) const
-{
-    const float reach = Scene::wheelRadius + touchGap;
-    int down = 0;
-    for (Car::Corner corner : Car::corners) {
-        const physics::Matrix44 t = car->getWheel(corner)->getSolid()->getTransform();
-        down += ground->to(SbVec3f(t[12], t[13], t[14]), reach) < reach;
-    }
-    return down;
 }
 
 bool DriveRecorder::run(const DriveScript& script, double frameInterval, const Listener& listener)
@@ -83,6 +48,11 @@ bool DriveRecorder::run(const DriveScript& script, double frameInterval, const L
     for (const DriveScript::Step& step : script.getSteps()) {
         if (listener.stepStarts)
             listener.stepStarts(step);
+        if (step.upright) {
+            if (world->activeCar != nullptr)
+                rightCar(*scene, world->cars, *world->activeCar);
+            continue;
+        }
         if (step.tab) {
             // Held at one step, released at the next: the release switches.
             holdOnly({World::KeyTab});

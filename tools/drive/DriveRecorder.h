@@ -9,7 +9,7 @@
 #include <vector>
 
 class Car;
-class GroundDistance;
+class CarGauges;
 class Scene;
 class World;
 
@@ -48,11 +48,10 @@ private:
     void holdOnly(const std::vector<World::KeyEntry>& keys);
     bool advance(const Listener& listener);
     bool report(const Listener& listener);
-    int wheelsDown(const Car* car) const;
 
     World* world;
     Scene* scene;
-    std::unique_ptr<GroundDistance> ground;
+    std::unique_ptr<CarGauges> gauges;
     double dt = 0.0;
     long frame = 0;
     std::vector<CarState> states;

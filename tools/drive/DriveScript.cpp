@@ -55,7 +55,7 @@ bool parseKeys(const std::string& word, const std::string& step, std::vector<Wor
     std::istringstream names(word);
     std::string name;
     while (std::getline(names, name, '+')) {
-        if (name == "none" || name == "tab") {
+        if (name == "none" || name == "tab" || name == "upright") {
             error = name + " cannot be joined with other keys in " + inQuotes(step);
             return false;
         }
@@ -100,6 +100,14 @@ bool parseStep(const std::string& text, DriveScript::Step& step, std::string& er
             return false;
         }
         step.tab = true;
+        return true;
+    }
+    if (words[0] == "upright") {
+        if (words.size() > 1) {
+            error = "upright takes no duration (it rights the car at once) in " + inQuotes(text);
+            return false;
+        }
+        step.upright = true;
         return true;
     }
     if (!parseKeys(words[0], text, step.keys, error))
@@ -157,6 +165,8 @@ bool DriveScript::parse(const std::string& text, DriveScript& script, std::strin
 
 long DriveScript::framesOf(const Step& step, double dt)
 {
+    if (step.upright)
+        return 0;
     return step.tab ? 2 : std::lround(step.seconds / dt);
 }
 

@@ -1,5 +1,7 @@
 #include "tools/drive/FrameRenderer.h"
 
+#include "window/Overlay.h"
+
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/elements/SoGLCacheContextElement.h>
@@ -11,6 +13,7 @@
 #include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 
+#include <chrono>
 #include <cstdlib>
 
 // After the Qt headers: Xlib's macros break them.
@@ -100,6 +103,7 @@ QImage FrameRenderer::render(SoNode* root)
 {
     if (!context->makeCurrent(surface.get()))
         return QImage();
+    const auto start = std::chrono::steady_clock::now();
     buffer->bind();
     QOpenGLFunctions* gl = context->functions();
     gl->glViewport(0, 0, width, height);
@@ -109,8 +113,17 @@ QImage FrameRenderer::render(SoNode* root)
     // as the window's render area does.
     gl->glEnable(GL_DEPTH_TEST);
     action->apply(root);
+    if (overlay != nullptr)
+        overlay->draw(*action);
     buffer->release();
     // Opaque: the frame buffer's alpha says nothing, and a PNG without it
     // is smaller and quicker to write.
-    return buffer->toImage().convertToFormat(QImage::Format_RGB32);
+    QImage image = buffer->toImage().convertToFormat(QImage::Format_RGB32);
+    if (overlay != nullptr) {
+        const auto end = std::chrono::steady_clock::now();
+        overlay->getFrameClock().frameDrawn(
+            std::chrono::duration<double>(end.time_since_epoch()).count(),
+            std::chrono::duration<double>(end - start).count());
+    }
+    return image;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class Overlay;
 class QOffscreenSurface;
 class QOpenGLContext;
 class QOpenGLFramebufferObject;
@@ -29,6 +30,10 @@ public:
     /// line when offscreen OpenGL is not available.
     bool init(std::string& error);
 
+    /// Draws overlay over every frame after the scene, as the window does
+    /// (null: none). It must outlive its use here.
+    void setOverlay(Overlay* overlay) { this->overlay = overlay; }
+
     /// The scene as its first camera sees it, on the window's black; a null
     /// image if the context is lost.
     QImage render(SoNode* root);
@@ -40,4 +45,5 @@ private:
     std::unique_ptr<QOpenGLContext> context;
     std::unique_ptr<QOpenGLFramebufferObject> buffer;
     std::unique_ptr<SoGLRenderAction> action;
+    Overlay* overlay = nullptr;
 };

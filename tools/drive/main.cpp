@@ -2,6 +2,7 @@
 // and writes what the cars did: a CSV of their states, a track plot over the
 // terrain, and the follow camera's view as numbered frames. See --help.
 
+#include "app/ProgramOverlay.h"
 #include "app/Scene.h"
 #include "app/World.h"
 #include "app/imageFolders.h"
@@ -16,6 +17,7 @@
 #include "tools/drive/TrackPlot.h"
 #include "tools/support/ImageFile.h"
 #include "tools/support/OutputFile.h"
+#include "window/Overlay.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -136,6 +138,17 @@ int main(int argc, char** argv)
     // the static keeps them reachable for the leak checker.
     static DriveRecorder* const recorder = new DriveRecorder;
     const long totalFrames = script.frameCount(options.dt);
+
+    // The window's panel and physics view over the frames, as F1 and F2
+    // show them; made before the drive, so that each step's contacts are
+    // kept from the first.
+    std::unique_ptr<ProgramOverlay> overlay;
+    if (options.physicsView || options.panel) {
+        overlay = std::make_unique<ProgramOverlay>(*recorder->getWorld(), recorder->getScene());
+        overlay->getOverlay().setPhysicsViewShown(options.physicsView);
+        overlay->getOverlay().setPanelShown(options.panel);
+        renderer->setOverlay(&overlay->getOverlay());
+    }
 
     // Kept as driven, in memory that does not grow with the drive: the
     // plot's thinned tracks and time columns, the summary's figures.

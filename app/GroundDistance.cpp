@@ -1,4 +1,4 @@
-#include "tools/drive/GroundDistance.h"
+#include "app/GroundDistance.h"
 
 #include "app/Scene.h"
 

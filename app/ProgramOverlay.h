@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/CarGauges.h"
+#include "window/PanelFigures.h"
+#include "window/SimulationControls.h"
+
+#include <memory>
+
+class Overlay;
+class Scene;
+class World;
+
+/// The window layer's overlay on the program's world: the panel's figures of
+/// the car the keys drive, the physics view of the world's simulator, and
+/// what the window's P, O and R keys do to the world. The program's window,
+/// the drive tool's frames and the bench draw the same through it.
+class ProgramOverlay {
+public:
+    /// Both must outlive it.
+    ProgramOverlay(World& world, const Scene& scene);
+    ~ProgramOverlay();
+    ProgramOverlay(const ProgramOverlay&) = delete;
+    ProgramOverlay& operator=(const ProgramOverlay&) = delete;
+
+    Overlay& getOverlay() { return *overlay; }
+    /// P pauses and resumes the world's steps, O is one World::advance of
+    /// the interval given, R is rightCar on the active car.
+    SimulationControls controls();
+    /// The active car's figures and the simulated time, now.
+    PanelFigures figures() const;
+
+private:
+    World& world;
+    const Scene& scene;
+    CarGauges gauges;
+    std::unique_ptr<Overlay> overlay;
+};

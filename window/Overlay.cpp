@@ -1,0 +1,83 @@
+#include "window/Overlay.h"
+
+#include "window/InfoPanel.h"
+#include "window/PhysicsView.h"
+
+#include "physics/Simulator.h"
+
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoDepthBuffer.h>
+#include <Inventor/nodes/SoLightModel.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoSwitch.h>
+
+Overlay::Overlay(physics::Simulator& simulator, SoCamera& camera)
+    : sceneCamera(camera), physicsView(std::make_unique<PhysicsView>(simulator)),
+      panel(std::make_unique<InfoPanel>()), root(new SoSeparator)
+{
+    simulator.setContactRecording(true);
+    root->ref();
+    // Over the picture whatever stands in front, unlit, in plain colours:
+    // contacts lie under the wheels and joints inside them.
+    auto* onTop = new SoDepthBuffer;
+    onTop->test = FALSE;
+    onTop->write = FALSE;
+    root->addChild(onTop);
+    auto* unlit = new SoLightModel;
+    unlit->model = SoLightModel::BASE_COLOR;
+    root->addChild(unlit);
+
+    physicsViewSwitch = new SoSwitch;
+    this->camera = static_cast<SoCamera*>(camera.getTypeId().createInstance());
+    physicsViewSwitch->addChild(this->camera);
+    physicsViewSwitch->addChild(physicsView->getRoot());
+    root->addChild(physicsViewSwitch);
+    panelSwitch = new SoSwitch;
+    panelSwitch->addChild(panel->getRoot());
+    root->addChild(panelSwitch);
+}
+
+Overlay::~Overlay()
+{
+    root->unref();
+}
+
+void Overlay::setFigures(std::function<PanelFigures()> source)
+{
+    figures = std::move(source);
+}
+
+void Overlay::setKeyHelp(std::vector<std::string> lines)
+{
+    panel->setKeyHelp(std::move(lines));
+}
+
+void Overlay::setPanelShown(bool shown)
+{
+    panelShown = shown;
+    panelSwitch->whichChild = shown ? SO_SWITCH_ALL : SO_SWITCH_NONE;
+}
+
+void Overlay::setPhysicsViewShown(bool shown)
+{
+    physicsViewShown = shown;
+    physicsViewSwitch->whichChild = shown ? SO_SWITCH_ALL : SO_SWITCH_NONE;
+}
+
+void Overlay::draw(SoGLRenderAction& action)
+{
+    if (!panelShown && !physicsViewShown)
+        return;
+    // Nothing watches the overlay's nodes: what changes here makes no
+    // redraw of its own.
+    if (physicsViewShown) {
+        camera->copyFieldValues(&sceneCamera);
+        physicsView->update();
+    }
+    if (panelShown) {
+        panel->update(figures ? figures() : PanelFigures(), clock, paused,
+                      action.getViewportRegion().getViewportSizePixels());
+    }
+    action.apply(root);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "window/FrameClock.h"
+#include "window/PanelFigures.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class InfoPanel;
+class PhysicsView;
+class SoCamera;
+class SoGLRenderAction;
+class SoSeparator;
+class SoSwitch;
+
+namespace physics {
+class Simulator;
+} // namespace physics
+
+/// The window layer's own scene graph over the program's picture: the panel
+/// (F1) and the physics view (F2). Drawn after the program's scene in the
+/// same frame, the physics view through a copy of the scene's camera made
+/// at every frame; it adds, moves and changes none of the program's nodes,
+/// and with both parts hidden it draws nothing at all.
+class Overlay {
+public:
+    /// simulator: what the physics view shows. It keeps each step's contact
+    /// points from now on, so that the view turned on while the world is
+    /// paused shows the last step's. camera: the scene's camera. Both must
+    /// outlive the overlay.
+    Overlay(physics::Simulator& simulator, SoCamera& camera);
+    ~Overlay();
+    Overlay(const Overlay&) = delete;
+    Overlay& operator=(const Overlay&) = delete;
+
+    /// Where the panel's figures come from; asked each time it is drawn.
+    void setFigures(std::function<PanelFigures()> figures);
+    /// The keys the panel lists, one line each.
+    void setKeyHelp(std::vector<std::string> lines);
+
+    void setPanelShown(bool shown);
+    bool isPanelShown() const { return panelShown; }
+    void setPhysicsViewShown(bool shown);
+    bool isPhysicsViewShown() const { return physicsViewShown; }
+    /// Whether the panel says the simulation is paused.
+    void setPaused(bool paused) { this->paused = paused; }
+    bool isPaused() const { return paused; }
+
+    /// Draws what is shown with the action that has just drawn the scene,
+    /// into the same viewport and buffers.
+    void draw(SoGLRenderAction& action);
+    /// What the panel's frame figures are made from; the one who draws
+    /// reports each frame to it.
+    FrameClock& getFrameClock() { return clock; }
+
+private:
+    SoCamera& sceneCamera;
+    std::unique_ptr<PhysicsView> physicsView;
+    std::unique_ptr<InfoPanel> panel;
+    std::function<PanelFigures()> figures;
+    FrameClock clock;
+    SoSeparator* root;
+    /// The scene's camera as it was when the frame was drawn.
+    SoCamera* camera;
+    SoSwitch* physicsViewSwitch;
+    SoSwitch* panelSwitch;
+    bool panelShown = false;
+    bool physicsViewShown = false;
+    bool paused = false;
+};

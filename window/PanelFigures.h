@@ -1,0 +1,16 @@
+#pragma once
+
+/// What the program tells the panel of the car its keys drive and of its
+/// simulation, each time the panel is drawn.
+struct PanelFigures {
+    int activeCar = 0; ///< the car the keys drive, 1 to carCount; 0 for none
+    int carCount = 0;
+    float speed = 0.0f;    ///< chassis speed, units per second
+    float steering = 0.0f; ///< steering angle, degrees, negative to the left
+    float throttle = 0.0f; ///< last sent to the drive motors, -1 to 1
+    float roll = 0.0f;     ///< degrees, positive with the right side down
+    float pitch = 0.0f;    ///< degrees, the nose above the horizontal
+    int wheelsDown = 0;    ///< wheels on the ground, of wheelCount
+    int wheelCount = 0;
+    double simulatedTime = 0.0; ///< seconds simulated so far
+};

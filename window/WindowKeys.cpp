@@ -1,0 +1,88 @@
+#include "window/WindowKeys.h"
+
+#include "window/Overlay.h"
+
+#include <Qt>
+
+namespace {
+
+struct Key {
+    int code;
+    const char* name;
+    const char* effect;
+};
+
+/// Named and described here once, for the handler and for the panel.
+const Key keys[] = {
+    {Qt::Key_F1, "F1", "this panel"},         {Qt::Key_F2, "F2", "physics view"},
+    {Qt::Key_P, "P", "pause/resume"},         {Qt::Key_O, "O", "one step while paused"},
+    {Qt::Key_R, "R", "right the active car"},
+};
+/// How many keys the panel lists on a line.
+constexpr int keysPerLine = 2;
+
+} // namespace
+
+WindowKeys::WindowKeys(Overlay* overlay, SimulationControls controls, float stepSeconds)
+    : overlay(overlay), controls(std::move(controls)), stepSeconds(stepSeconds)
+{
+}
+
+bool WindowKeys::isWindowKey(int key)
+{
+    for (const Key& k : keys)
+        if (k.code == key)
+            return true;
+    return false;
+}
+
+bool WindowKeys::press(int key, bool autoRepeat)
+{
+    if (key == Qt::Key_O) {
+        if (!paused || !controls.stepOnce)
+            return false;
+        controls.stepOnce(stepSeconds);
+        return true;
+    }
+    if (autoRepeat)
+        return false;
+    switch (key) {
+    case Qt::Key_F1:
+        if (overlay != nullptr)
+            overlay->setPanelShown(!overlay->isPanelShown());
+        return overlay != nullptr;
+    case Qt::Key_F2:
+        if (overlay != nullptr)
+            overlay->setPhysicsViewShown(!overlay->isPhysicsViewShown());
+        return overlay != nullptr;
+    case Qt::Key_P:
+        if (!controls.setPaused)
+            return false;
+        paused = !paused;
+        controls.setPaused(paused);
+        if (overlay != nullptr)
+            overlay->setPaused(paused);
+        return true;
+    case Qt::Key_R:
+        if (!controls.rightActiveCar)
+            return false;
+        controls.rightActiveCar();
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::vector<std::string> WindowKeys::help()
+{
+    std::vector<std::string> lines;
+    int onLine = 0;
+    for (const Key& k : keys) {
+        const std::string entry = std::string(k.name) + ": " + k.effect;
+        if (onLine++ % keysPerLine == 0)
+            lines.push_back(entry);
+        else
+            lines.back() += "   " + entry;
+    }
+    return lines;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "window/SimulationControls.h"
+
+#include <string>
+#include <vector>
+
+class Overlay;
+
+/// The window layer's own keys, beside the program's key table: F1 and F2
+/// show and hide the overlay's panel and physics view; P pauses and
+/// resumes, O steps once while paused and R rights the active car, through
+/// the controls the program wired. A held key's repeats step again with O
+/// and do nothing with the others.
+class WindowKeys {
+public:
+    /// stepSeconds: the interval of O's one step.
+    WindowKeys(Overlay* overlay, SimulationControls controls, float stepSeconds);
+
+    /// Whether the key (a Qt key code) is one of these; its presses and
+    /// releases go nowhere else.
+    static bool isWindowKey(int key);
+    /// Acts on a press of one of these keys; autoRepeat: a held key's
+    /// repeat. Returns whether what is drawn may have changed.
+    bool press(int key, bool autoRepeat);
+
+    /// These keys and what they do, a few to a line, for the panel.
+    static std::vector<std::string> help();
+
+private:
+    Overlay* overlay;
+    SimulationControls controls;
+    float stepSeconds;
+    bool paused = false;
+};
