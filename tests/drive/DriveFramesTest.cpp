@@ -4,12 +4,15 @@
 
 #include "tests/drive/DriveProgram.h"
 #include "tests/window/XvfbServer.h"
+#include "window/PhysicsView.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -52,6 +55,73 @@ TEST_F(DriveFrames, TheFollowCameraEveryNFrames)
     }
     // The car drives and the camera with it.
     EXPECT_NE(frames[0], frames[2]);
+}
+
+/// The physics view's colours, as its unlit lines and points are drawn.
+bool isColour(QRgb pixel, const SbColor& colour)
+{
+    return std::abs(qRed(pixel) - 255 * colour[0]) < 40 &&
+           std::abs(qGreen(pixel) - 255 * colour[1]) < 40 &&
+           std::abs(qBlue(pixel) - 255 * colour[2]) < 40;
+}
+
+/// Where the pixels of a colour lie, in groups of pixels within a few of
+/// each other: each group's lowest pixel. A contact's normal rises from it,
+/// so that is the bottom of the contact's point.
+std::vector<QPoint> groupsOf(const QImage& image, const SbColor& colour)
+{
+    std::vector<QPoint> groups;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!isColour(image.pixel(x, y), colour))
+                continue;
+            const auto known = std::find_if(groups.begin(), groups.end(), [&](const QPoint& g) {
+                return std::abs(g.x() - x) < 10 && std::abs(g.y() - y) < 10;
+            });
+            if (known == groups.end())
+                groups.push_back(QPoint(x, y));
+            else if (y > known->y())
+                *known = QPoint(x, y);
+        }
+    return groups;
+}
+
+// A wheel's outline in the plane its spin turns it in passes through its
+// lowest point, where it touches the ground: every contact point drawn sits
+// on a wheel's outline. Without --physics-view neither colour is drawn.
+TEST_F(DriveFrames, ThePhysicsViewShowsContactsWhereTheWheelsTouch)
+{
+    const SbColor contact = PhysicsView::colourOf(PhysicsView::Contacts);
+    const SbColor shape = PhysicsView::colourOf(PhysicsView::Shapes);
+    QImage frames[2];
+    for (int viewed = 0; viewed < 2; ++viewed) {
+        DriveProgram drive;
+        std::vector<std::string> arguments = {"--frames", "shots", "--every-frames", "90",
+                                              "none 1.5"};
+        if (viewed)
+            arguments.insert(arguments.begin(), "--physics-view");
+        const DriveProgram::Result result = drive.run(arguments, onServer());
+        ASSERT_EQ(result.status, 0) << result.err;
+        frames[viewed] = QImage(QString::fromStdString(drive.path("shots/frame-00001.png")));
+        ASSERT_FALSE(frames[viewed].isNull());
+    }
+    EXPECT_TRUE(groupsOf(frames[0], contact).empty()) << "contact colour without the view";
+    EXPECT_TRUE(groupsOf(frames[0], shape).empty()) << "outline colour without the view";
+
+    // The followed car stands in the lower half, settled on its wheels.
+    const QImage& viewed = frames[1];
+    int nearCar = 0;
+    for (const QPoint& at : groupsOf(viewed, contact)) {
+        bool onOutline = false;
+        for (int dy = -8; dy <= 8 && !onOutline; ++dy)
+            for (int dx = -8; dx <= 8 && !onOutline; ++dx)
+                onOutline = viewed.valid(at.x() + dx, at.y() + dy) &&
+                            isColour(viewed.pixel(at.x() + dx, at.y() + dy), shape);
+        EXPECT_TRUE(onOutline) << "a contact at " << at.x() << ", " << at.y()
+                               << " on no wheel's outline";
+        nearCar += at.y() > viewed.height() / 2;
+    }
+    EXPECT_GE(nearCar, 2) << "the followed car's contacts are not drawn";
 }
 
 TEST_F(DriveFrames, WithoutOffscreenOpenGLExitTwoWithOneLine)

@@ -25,6 +25,7 @@ TEST(DriveInput, BadScriptsAndOptionsExitTwoWithOneLineAndWriteNothing)
         {"a step without a duration", {"up"}, "missing duration in 'up'"},
         {"escape would end the drive", {"escape 1"}, "escape"},
         {"tab takes no duration", {"tab 2"}, "tab takes no duration"},
+        {"upright takes no duration", {"up 1; upright 2"}, "upright takes no duration"},
         {"a script of separators only", {" ; ;"}, "no steps"},
         {"no script", {}, "no script given"},
         {"a missing script file", {"--script-file", "absent.txt"}, "cannot read 'absent.txt'"},
@@ -40,6 +41,7 @@ TEST(DriveInput, BadScriptsAndOptionsExitTwoWithOneLineAndWriteNothing)
          {"--csv", "no/such.csv", "up 1"},
          "no folder 'no'"},
         {"frame options without --frames", {"--every-frames", "2", "up 1"}, "needs --frames"},
+        {"the physics view without frames", {"--physics-view", "up 1"}, "needs --frames"},
         // 2.6 GB for three frames before it was bounded.
         {"a frame larger than memory allows",
          {"--frames", "shots", "--frame-size", "8000x8000", "up 1"},
@@ -67,8 +69,9 @@ TEST(DriveInput, HelpNamesEveryOptionAndRunsNothing)
     const DriveProgram::Result result = drive.run({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    for (const char* option : {"--script-file", "--dt", "--csv", "--every", "--plot", "--plot-size",
-                               "--frames", "--every-frames", "--frame-size", "--data", "--quiet"}) {
+    for (const char* option :
+         {"--script-file", "--dt", "--csv", "--every", "--plot", "--plot-size", "--frames",
+          "--every-frames", "--frame-size", "--physics-view", "--panel", "--data", "--quiet"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(drive.files(), std::vector<std::string>{});

@@ -111,6 +111,55 @@ TEST(DriveTelemetry, AnOverturnedCarShowsInTheCsvAndOnThePlot)
     EXPECT_GE(overturned, 1) << "none of the scripts overturns a car any more: choose another";
 }
 
+// The upright step rights the active car where a script has turned it over,
+// as the window's R does; the keys drive it again afterwards.
+TEST(DriveTelemetry, UprightSetsAnOverturnedCarBackOnItsWheels)
+{
+    // As above: it is enough that one of the scripts overturns the car.
+    const std::string flips[] = {
+        repeated("up 3", "up+left 2; up+right 2", 6),
+        repeated("up 3", "up+left 2.5; up+right 2.5", 5),
+    };
+    int righted = 0;
+    for (const std::string& flip : flips) {
+        SCOPED_TRACE(flip);
+        DriveProgram drive;
+        const DriveProgram::Result result =
+            drive.run({"--csv", "-", "--every", "1/60", flip + "; upright; none 3; up 2"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::string header;
+        const std::vector<Row> rows = DriveProgram::parseCsv(result.out, header);
+        ASSERT_FALSE(rows.empty());
+        // The active car is the second (no TAB); the upright step comes
+        // 5 s before the end.
+        const double end = rows.back().time;
+        auto at = [&](double time) {
+            const Row* found = nullptr;
+            for (const Row& r : rows)
+                if (r.car == 1 && r.time <= time + 1e-6)
+                    found = &r;
+            return *found;
+        };
+        const Row lying = at(end - 5);
+        std::printf("before upright: tilt %.1f degrees, %d wheels down\n", tilt(lying),
+                    lying.wheelsDown);
+        if (tilt(lying) < 150)
+            continue;
+        ++righted;
+        const Row standing = at(end - 2);
+        EXPECT_LT(tilt(standing), 15.0);
+        EXPECT_GE(standing.wheelsDown, 3);
+        // Ahead, the way it heads (0 facing -Z, positive toward -X), by more
+        // than it could roll.
+        const Row driving = at(end - 0.5), driven = at(end);
+        const double toRadians = M_PI / 180.0;
+        const double ahead = -(driven.x - driving.x) * std::sin(driven.heading * toRadians) -
+                             (driven.z - driving.z) * std::cos(driven.heading * toRadians);
+        EXPECT_GT(ahead, 1.0) << "the keys no longer drive it";
+    }
+    EXPECT_GE(righted, 1) << "none of the scripts overturns the car any more: choose another";
+}
+
 TEST(DriveTelemetry, WithoutOutputsASummaryPerCarAgreesWithTheCsv)
 {
     const std::string script = "none 0.5; up 2.5; up+left 1.5; tab; down 1";

@@ -20,35 +20,6 @@ using namespace scene_test;
 
 constexpr float degrees = float(M_PI) / 180.0f;
 
-/// Turns the whole car rigidly by turn about its chassis centre and puts
-/// that centre at at, every part at rest: how it lies before it falls.
-void setDown(Car* car, const SbRotation& turn, const SbVec3f& at)
-{
-    const SbVec3f centre = positionOf(car->getChassis());
-    std::vector<PhysObject*> parts = car->getBodies();
-    parts.push_back(car->getCameraMountBody());
-    std::vector<physics::Matrix44> poses;
-    for (const PhysObject* part : parts) {
-        physics::Matrix44 t = part->getSolid()->getTransform();
-        for (int c = 0; c < 4; ++c) {
-            const SbVec3f v(t[4 * c], t[4 * c + 1], t[4 * c + 2]);
-            SbVec3f turned;
-            turn.multVec(c < 3 ? v : v - centre, turned);
-            if (c == 3)
-                turned += at;
-            for (int row = 0; row < 3; ++row)
-                t[4 * c + row] = turned[row];
-        }
-        poses.push_back(t);
-    }
-    for (size_t i = 0; i < parts.size(); ++i)
-        parts[i]->getSolid()->setTransform(poses[i]);
-    for (PhysObject* part : parts) {
-        part->getSolid()->setAngularVel({0, 0, 0});
-        part->getSolid()->setLinearVel({0, 0, 0});
-    }
-}
-
 /// Height of p above the ramp's top face, along the face's normal.
 float aboveRamp(const Scene& scene, const SbVec3f& p)
 {

@@ -2,8 +2,8 @@
 // size, what it draws, which keys reach the scene graph and how the main loop
 // runs sensors and ends.
 
+#include "tests/window/WindowToolkit.h"
 #include "tests/window/XSession.h"
-#include "tests/window/XvfbServer.h"
 #include "window/RenderArea.h"
 #include "window/WindowSystem.h"
 
@@ -25,7 +25,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -40,26 +39,9 @@ constexpr const char* probeTitle = "Window layer probe";
 /// How long any one wait may take; only a fault takes this long.
 constexpr std::chrono::seconds patience{30};
 
-/// The toolkit starts once per process, and the X server must outlive it (Qt
-/// ends the process when its display goes away): both stay until the process
-/// ends, the server then ending with it.
-struct Toolkit {
-    XvfbServer* server = nullptr;
-    QWidget* window = nullptr;
-};
-
-Toolkit& toolkit()
+WindowToolkit& toolkit()
 {
-    static Toolkit shared = [] {
-        Toolkit t;
-        t.server = new XvfbServer;
-        if (t.server->isRunning()) {
-            setenv("DISPLAY", t.server->displayName().c_str(), 1);
-            t.window = WindowSystem::init("window-layer-test", "TolvaneTest");
-        }
-        return t;
-    }();
-    return shared;
+    return WindowToolkit::shared("window-layer-test");
 }
 
 void processEvents()
