@@ -19,8 +19,7 @@ namespace {
 /// The key table's keys and what they do, for the panel; the window's own
 /// keys follow them.
 const char* const programKeys[] = {
-    "up/down: drive forward/backward",
-    "left/right: steer   TAB: the other car",
+    "up/down: drive   left/right: steer   TAB: the other car",
     "escape: quit   return, space, a, n: nothing",
 };
 

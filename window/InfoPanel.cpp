@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* fontName = "DejaVu Sans Mono";
 /// Pixels.
-constexpr float fontSize = 14.0f;
+constexpr float fontSize = 13.0f;
 /// Baseline to baseline, in font sizes.
 constexpr float lineSpacing = 1.25f;
 /// A character's advance in the monospaced font, in font sizes.
@@ -32,6 +32,13 @@ constexpr float padding = 8.0f;
 /// The backing's transparency, 0 (opaque) to 1: dark enough for white text
 /// over the bright terrain, light enough to see the picture through.
 constexpr float backingTransparency = 0.4f;
+
+/// Characters of a UTF-8 string: its bytes but those that continue one.
+size_t characters(const std::string& text)
+{
+    return std::count_if(text.begin(), text.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; });
+}
 
 std::string format(const char* pattern, ...)
 {
@@ -70,22 +77,28 @@ InfoPanel::InfoPanel() : root(new SoSeparator)
     font->name = fontName;
     font->size = fontSize;
     root->addChild(font);
+    // Each text where its own translation puts it, from the corner.
+    auto* lines = new SoSeparator;
     textAt = new SoTranslation;
-    root->addChild(textAt);
+    lines->addChild(textAt);
     auto* white = new SoBaseColor;
     white->rgb.setValue(1.0f, 1.0f, 1.0f);
-    root->addChild(white);
+    lines->addChild(white);
     text = new SoText2;
     text->spacing = lineSpacing;
-    root->addChild(text);
+    lines->addChild(text);
+    root->addChild(lines);
     for (int kind = 0; kind < PhysicsView::KindCount; ++kind) {
+        auto* entry = new SoSeparator;
         legendAt[kind] = new SoTranslation;
-        root->addChild(legendAt[kind]);
+        entry->addChild(legendAt[kind]);
         auto* colour = new SoBaseColor;
         colour->rgb = PhysicsView::colourOf(static_cast<PhysicsView::Kind>(kind));
-        root->addChild(colour);
+        entry->addChild(colour);
         legend[kind] = new SoText2;
-        root->addChild(legend[kind]);
+        legend[kind]->string = PhysicsView::nameOf(static_cast<PhysicsView::Kind>(kind));
+        entry->addChild(legend[kind]);
+        root->addChild(entry);
     }
 }
 
@@ -107,35 +120,34 @@ void InfoPanel::setKeyHelp(std::vector<std::string> lines)
 void InfoPanel::update(const PanelFigures& f, const FrameClock& clock, bool paused,
                        const SbVec2s& viewport)
 {
+    // Short lines, few of them: the backing and the text are each drawn as
+    // one blended rectangle, and what they cost grows with their area.
     std::vector<std::string> lines;
-    if (f.activeCar > 0)
-        lines.push_back(format("active car      %d of %d", f.activeCar, f.carCount));
-    else
-        lines.push_back("active car      none");
-    lines.push_back(format("speed           %.2f units/s", f.speed));
-    lines.push_back(format("steering        %.0f\xc2\xb0", f.steering));
-    lines.push_back(format("throttle        %.2f", f.throttle));
-    lines.push_back(format("roll, pitch     %.1f\xc2\xb0, %.1f\xc2\xb0", f.roll, f.pitch));
-    lines.push_back(format("wheels down     %d of %d", f.wheelsDown, f.wheelCount));
-    lines.push_back(format("frames          %.1f a second, the last %.1f ms",
-                           clock.framesPerSecond(), clock.lastFrameMilliseconds()));
-    lines.push_back(format("simulated time  %.2f s%s", f.simulatedTime, paused ? "   PAUSED" : ""));
-    lines.push_back("");
-    lines.push_back("keys");
+    const std::string car = f.activeCar > 0 ? format("car %d of %d", f.activeCar, f.carCount)
+                                            : std::string("no active car");
+    lines.push_back(format("%s   speed %.2f units/s   steering %.0f\xc2\xb0", car.c_str(), f.speed,
+                           f.steering));
+    lines.push_back(
+        format("throttle %.2f   roll %.1f\xc2\xb0   pitch %.1f\xc2\xb0   wheels down %d of %d",
+               f.throttle, f.roll, f.pitch, f.wheelsDown, f.wheelCount));
+    lines.push_back(format("%.1f frames/s, the last %.1f ms   simulated %.2f s%s",
+                           clock.framesPerSecond(), clock.lastFrameMilliseconds(), f.simulatedTime,
+                           paused ? "   PAUSED" : ""));
     for (const std::string& help : keyHelp)
-        lines.push_back("  " + help);
-    lines.push_back("");
-    lines.push_back("physics view (F2)");
+        lines.push_back(help);
 
-    size_t widest = 0;
-    for (const std::string& line : lines)
-        widest = std::max(widest, line.size());
+    // The legend two by two: the second column after the widest of the first.
+    constexpr int legendColumns = 2;
+    const int legendRows = (PhysicsView::KindCount + legendColumns - 1) / legendColumns;
+    size_t firstColumn = 0, widest = 0;
+    for (int kind = 0; kind < PhysicsView::KindCount; kind += legendColumns)
+        firstColumn = std::max(firstColumn, characters(legend[kind]->string[0].getString()));
     for (int kind = 0; kind < PhysicsView::KindCount; ++kind) {
-        const std::string name =
-            std::string("  ") + PhysicsView::nameOf(static_cast<PhysicsView::Kind>(kind));
-        legend[kind]->string = name.c_str();
-        widest = std::max(widest, name.size());
+        const size_t start = kind % legendColumns == 0 ? 0 : firstColumn + 3;
+        widest = std::max(widest, start + characters(legend[kind]->string[0].getString()));
     }
+    for (const std::string& line : lines)
+        widest = std::max(widest, characters(line));
     text->string.setNum(static_cast<int>(lines.size()));
     for (size_t i = 0; i < lines.size(); ++i)
         text->string.set1Value(static_cast<int>(i), lines[i].c_str());
@@ -146,19 +158,22 @@ void InfoPanel::update(const PanelFigures& f, const FrameClock& clock, bool paus
     camera->height = height;
     camera->aspectRatio = height > 0 ? width / height : 1.0f;
     const float lineHeight = fontSize * lineSpacing;
-    const int rows = static_cast<int>(lines.size()) + PhysicsView::KindCount;
+    const float advance = characterWidth * fontSize;
+    const int rows = static_cast<int>(lines.size()) + legendRows;
     const float left = margin, top = height - margin;
-    const float right = left + 2 * padding + widest * characterWidth * fontSize;
+    const float right = left + 2 * padding + widest * advance;
     const float bottom = top - 2 * padding - rows * lineHeight;
     backing->point.setNum(4);
     backing->point.set1Value(0, left, bottom, 0);
     backing->point.set1Value(1, right, bottom, 0);
     backing->point.set1Value(2, right, top, 0);
     backing->point.set1Value(3, left, top, 0);
-    textAt->translation.setValue(left + padding, top - padding - fontSize, 0);
-    // The first legend line below the text.
+    const float firstBaseline = top - padding - fontSize;
+    textAt->translation.setValue(left + padding, firstBaseline, 0);
     for (int kind = 0; kind < PhysicsView::KindCount; ++kind) {
-        const float down = kind == 0 ? lines.size() * lineHeight : lineHeight;
-        legendAt[kind]->translation.setValue(0, -down, 0);
+        const int row = static_cast<int>(lines.size()) + kind / legendColumns;
+        const size_t start = kind % legendColumns == 0 ? 0 : firstColumn + 3;
+        legendAt[kind]->translation.setValue(left + padding + start * advance,
+                                             firstBaseline - row * lineHeight, 0);
     }
 }

@@ -21,8 +21,9 @@
 
 namespace {
 
-/// Segments of each of a sphere's three outlines.
-constexpr int circleSegments = 24;
+/// Segments of each of a sphere's two outlines: lines are most of what the
+/// view costs the software renderer, and wheels have most of them.
+constexpr int circleSegments = 20;
 /// Length of a contact normal, units: short beside the demo's wheels (1.5).
 constexpr float normalLength = 1.0f;
 /// How far a joint's axes reach either way from its anchor, units: out of
@@ -131,8 +132,8 @@ const char* PhysicsView::nameOf(Kind kind)
 {
     static const char* const names[KindCount] = {
         "collision shapes",
-        "contact points and their normals",
-        "joints: anchor, steering and spin axes",
+        "contact points, normals",
+        "joints: anchors, axes",
         "centres of mass",
     };
     return names[kind];
@@ -179,17 +180,16 @@ void PhysicsView::update()
                     for (float b : {-z, z})
                         shapes.line({place(m, a, -y, b), place(m, a, y, b)});
             } else if (shape.type == physics::ShapeType::Sphere) {
-                // Three great circles in the shape's own axes, which turn
-                // with it: a wheel's spin shows.
+                // Two great circles in the shape's own axes, which turn
+                // with it: across its x axis, a wheel's spin axis, the one
+                // a wheel rolls on, and along it one that shows the spin.
                 const float r = shape.size.x;
-                for (int plane = 0; plane < 3; ++plane) {
+                for (int plane = 0; plane < 2; ++plane) {
                     std::vector<SbVec3f> circle;
                     for (int k = 0; k <= circleSegments; ++k) {
                         const float a = 2.0f * float(M_PI) * k / circleSegments;
                         const float u = r * std::cos(a), v = r * std::sin(a);
-                        circle.push_back(plane == 0   ? place(m, 0, u, v)
-                                         : plane == 1 ? place(m, u, 0, v)
-                                                      : place(m, u, v, 0));
+                        circle.push_back(plane == 0 ? place(m, 0, u, v) : place(m, u, v, 0));
                     }
                     shapes.line(circle);
                 }

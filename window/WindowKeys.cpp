@@ -19,7 +19,7 @@ const Key keys[] = {
     {Qt::Key_R, "R", "right the active car"},
 };
 /// How many keys the panel lists on a line.
-constexpr int keysPerLine = 2;
+constexpr int keysPerLine = 3;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+class Overlay;
 class SoNode;
 
 /// What the window cases need of the program's window layer, from a module
@@ -17,6 +18,8 @@ struct BenchWindow {
     bool (*waitForFullFrame)();
     /// Draws a frame at once and waits for OpenGL to finish it.
     void (*drawNow)();
+    /// Draws overlay after the scene in the frames from now on (null: none).
+    void (*setOverlay)(Overlay* overlay);
     /// Deletes the render area and hides the main window.
     void (*hide)();
 };

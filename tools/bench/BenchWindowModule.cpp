@@ -69,6 +69,11 @@ void drawNow()
     area->drawNow();
 }
 
+void setOverlay(Overlay* overlay)
+{
+    area->setOverlay(overlay);
+}
+
 void hide()
 {
     area.reset();
@@ -76,7 +81,7 @@ void hide()
     QCoreApplication::processEvents();
 }
 
-const BenchWindow window = {open, show, waitForFullFrame, drawNow, hide};
+const BenchWindow window = {open, show, waitForFullFrame, drawNow, setOverlay, hide};
 
 } // namespace
 

@@ -10,13 +10,16 @@
 #include "tools/bench/BenchWindow.h"
 #include "tools/bench/DemoDrive.h"
 
+#include "app/ProgramOverlay.h"
 #include "app/World.h"
+#include "window/Overlay.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,10 +37,64 @@ constexpr int windowIterations = 3;
 
 const BenchWindow* window = nullptr;
 
-/// One frame of the start-up view drawn: standing, the same frame each time;
-/// driving, the active car with the up arrow held, a step between frames
-/// (not timed).
-void DrawnFrame(benchmark::State& state, bool driving)
+/// The ways a frame of the standing view is drawn, in turn in one case.
+enum Overlaid {
+    Plain,  ///< without the window layer's overlay, as before there was one
+    Hidden, ///< with the overlay, its panel and physics view hidden
+    Shown,  ///< with the panel and the physics view shown
+    OverlaidCount
+};
+
+/// One frame of the start-up view, standing, the same frame each time, drawn
+/// in turn plain, with the overlay hidden and with it shown; the order turns
+/// at every iteration, so that none always follows another. The case's time
+/// is the plain frame's; its counters are the other two over it, summed
+/// over the iterations.
+void DrawnFrameStanding(benchmark::State& state)
+{
+    DemoDrive drive(false, true);
+    // Made before the cars settle: the physics view has the last step's
+    // contacts to draw, as in the program.
+    ProgramOverlay overlay(*drive.getWorld(), drive.getScene());
+    drive.run(settleSeconds);
+    World* world = drive.getWorld();
+    window->show(world->root);
+    if (!window->waitForFullFrame()) {
+        state.SkipWithError("the window drew no frame at its full size");
+        window->hide();
+        return;
+    }
+    auto draw = [&](Overlaid way) {
+        window->setOverlay(way == Plain ? nullptr : &overlay.getOverlay());
+        overlay.getOverlay().setPanelShown(way == Shown);
+        overlay.getOverlay().setPhysicsViewShown(way == Shown);
+        const auto start = std::chrono::steady_clock::now();
+        window->drawNow();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The first shown frame makes the panel's glyphs and Mesa's shaders.
+    for (int way = 0; way < OverlaidCount; ++way)
+        draw(static_cast<Overlaid>(way));
+    double total[OverlaidCount] = {};
+    int turn = 0;
+    for (auto _ : state) {
+        double seconds[OverlaidCount];
+        for (int k = 0; k < OverlaidCount; ++k) {
+            const auto way = static_cast<Overlaid>((turn + k) % OverlaidCount);
+            seconds[way] = draw(way);
+            total[way] += seconds[way];
+        }
+        ++turn;
+        state.SetIterationTime(seconds[Plain]);
+    }
+    state.counters["hidden/plain"] = total[Hidden] / total[Plain];
+    state.counters["shown/plain"] = total[Shown] / total[Plain];
+    window->hide();
+}
+
+/// One frame of the start-up view drawn with the up arrow held, a step
+/// between frames (not timed).
+void DrawnFrameDriving(benchmark::State& state)
 {
     DemoDrive drive(false, true);
     drive.run(settleSeconds);
@@ -48,13 +105,11 @@ void DrawnFrame(benchmark::State& state, bool driving)
         window->hide();
         return;
     }
-    world->keys[World::KeyUp].held = driving;
+    world->keys[World::KeyUp].held = true;
     for (auto _ : state) {
-        if (driving) {
-            state.PauseTiming();
-            world->advance(DemoDrive::frameInterval);
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        world->advance(DemoDrive::frameInterval);
+        state.ResumeTiming();
         window->drawNow();
     }
     window->hide();
@@ -120,11 +175,11 @@ bool WindowCases::registerCases(std::string& why)
         why = reason;
         return false;
     }
-    benchmark::RegisterBenchmark("DrawnFrame/standing", DrawnFrame, false)
+    benchmark::RegisterBenchmark("DrawnFrame/standing", DrawnFrameStanding)
         ->Iterations(frameIterations)
-        ->UseRealTime()
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("DrawnFrame/driving", DrawnFrame, true)
+    benchmark::RegisterBenchmark("DrawnFrame/driving", DrawnFrameDriving)
         ->Iterations(frameIterations)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);

@@ -161,6 +161,13 @@ Summary headlineFigures(const RunRecorder& recorder, const MemoryDrive& memory,
           "Wall-clock time to draw one frame of the start-up view in the program's window at "
           "1024 x 768 (the follow camera behind the standing car, finished with glFinish); "
           "pin the run to one core for the figure of one core.");
+    s.add("overlay-hidden/plain", recorder.counter("DrawnFrame/standing", "hidden/plain"), 3, "",
+          Summary::atMost(1.02),
+          "Wall-clock time of that frame with the window layer's overlay attached, its panel "
+          "(F1) and physics view (F2) hidden, over the frame without any overlay, the two timed "
+          "in turn in that case.");
+    s.add("overlay-shown/plain", recorder.counter("DrawnFrame/standing", "shown/plain"), 3, "",
+          Summary::atMost(1.15), "The same with the panel and the physics view shown.");
     s.add("drawn-frame-ms-driving", milliseconds(recorder.realSeconds("DrawnFrame/driving")), 2,
           "ms", Summary::atMost(16.7), "The same with the up arrow held, a step between frames.");
     s.add("window-first-frame-ms", milliseconds(recorder.realSeconds("WindowFirstFrame")), 1, "ms",
