@@ -9,6 +9,7 @@ class QWidget;
 class SoNode;
 class SoQtRenderArea;
 class SoSeparator;
+class WindowKeys;
 
 /// A GL drawing area that shows one scene graph through the scene's own
 /// cameras and lights (it adds no camera or headlight), redraws whenever the
@@ -52,7 +53,7 @@ public:
 private:
     class Area;
     Area* area;
-    std::unique_ptr<class WindowKeys> keys;
+    std::unique_ptr<WindowKeys> keys;
     /// Holds the area's rendering hints, then the scene graph.
     SoSeparator* frame;
 };
