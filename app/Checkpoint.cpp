@@ -93,11 +93,15 @@ std::string Checkpoint::differenceFrom(const Checkpoint& recorded) const
         }
     }
     if (worst < chassis.size()) {
-        std::snprintf(text, sizeof text,
-                      "car %zu's chassis is %.3g units from its recorded place and turned %.3g "
-                      "degrees from its recorded pose",
-                      worst, far, angleBetween(chassis[worst], recorded.chassis[worst]));
+        const double turned = angleBetween(chassis[worst], recorded.chassis[worst]);
+        std::snprintf(text, sizeof text, "car %zu's chassis is %.3g units from its recorded place",
+                      worst, far);
         difference += (difference.empty() ? "" : "; ") + std::string(text);
+        if (turned > 0) {
+            std::snprintf(text, sizeof text, " and turned %.3g degrees from its recorded pose",
+                          turned);
+            difference += text;
+        }
     }
     return difference;
 }
