@@ -80,8 +80,9 @@ int reportReplay(const std::string& name, const Recording& recording, const Repl
     const SessionReplay& replay = drive.getReplay();
     char what[160];
     std::snprintf(what, sizeof what,
-                  "%ld steps, %.2f simulated seconds, %d checkpoints the same to the last bit",
-                  replay.stepsTaken(), replay.secondsTaken(), replay.checkpointsMatched());
+                  "%ld steps, %.2f simulated seconds, %d checkpoint%s the same to the last bit",
+                  replay.stepsTaken(), replay.secondsTaken(), replay.checkpointsMatched(),
+                  replay.checkpointsMatched() == 1 ? "" : "s");
     if (!recording.isComplete()) {
         const std::string cut = recording.lastLineCut()
                                     ? ", its last line (" +
