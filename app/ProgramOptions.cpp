@@ -30,7 +30,7 @@ Options:
                  up to its last step. A FIFO or a device is written in place
                  (the window opens once a FIFO has its reader); a folder is
                  refused. A write error stops the recording, not the
-                 session. About 80 kB a minute.
+                 session. At most about 80 kB a minute.
   --help         print this text
 )";
 

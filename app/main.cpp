@@ -64,6 +64,9 @@ bool startRecording(World* world, const std::string& path)
     std::string error;
     if (!recorder->start(path, error)) {
         std::fprintf(stderr, "tolvane: --record: %s\n", error.c_str());
+        // Its file goes with it: a temporary begun is removed.
+        delete recorder;
+        recorder = nullptr;
         return false;
     }
     if (recorder->inPlace()) {
