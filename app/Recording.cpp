@@ -296,7 +296,8 @@ bool Recording::read(const std::string& text, const std::string& version, Record
             recording.endReason = joined(words, 1);
             continue;
         } else {
-            return fail(lineNumber, "unknown record " + shown(word) + " in " + shown(line));
+            return fail(lineNumber, "unknown record " + shown(word) +
+                                        (words.size() > 1 ? " in " + shown(line) : ""));
         }
         recording.records.push_back(record);
     }

@@ -86,7 +86,7 @@ TEST(Replay, AWindowSessionDrivenWithHeldKeysReplaysToTheLastBit)
     ASSERT_TRUE(holdKeys(demo, {XK_Up}, 60)) << demo.report();
     ASSERT_TRUE(holdKeys(demo, {XK_Up, XK_Left}, 40)) << demo.report();
     ASSERT_TRUE(demo.holdKeyForFrames(XK_Tab, 3)) << demo.report();
-    ASSERT_TRUE(holdKeys(demo, {XK_Down}, 60)) << demo.report();
+    ASSERT_TRUE(holdKeys(demo, {XK_Down}, 90)) << demo.report();
     ASSERT_TRUE(demo.quitsWithStatusZero());
 
     const DriveProgram::Result replay =
@@ -111,12 +111,12 @@ TEST(Replay, AWindowSessionDrivenWithHeldKeysReplaysToTheLastBit)
         second.begin(), second.end(),
         [](const DriveProgram::Row& a, const DriveProgram::Row& b) { return a.steer < b.steer; });
     EXPECT_EQ(steered->steer, -20);
-    // Backing, the first car ends further toward +z (behind it) than where
-    // the keys took it over.
-    const auto takenOver = std::find_if(
-        first.begin(), first.end(), [](const DriveProgram::Row& r) { return r.throttle == -1.0; });
-    ASSERT_NE(takenOver, first.end());
-    EXPECT_GT(first.back().z, takenOver->z);
+    // The first car, which rolls forward down its slope at start, was
+    // backing (toward +z) by the end of the down arrow's second and a half.
+    const auto lastBacking = std::find_if(first.rbegin(), first.rend(),
+                                          [](const auto& r) { return r.throttle == -1.0; });
+    ASSERT_LT(lastBacking + 3, first.rend());
+    EXPECT_GT(lastBacking->z, (lastBacking + 3)->z);
     EXPECT_TRUE(QImage(QString::fromStdString(drive.path("replay.png"))).width() > 0);
 }
 

@@ -8,6 +8,7 @@
 #include "app/ProgramVersion.h"
 #include "app/Recording.h"
 #include "app/SessionReplay.h"
+#include "tests/recording/FifoReader.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/window/DemoWindow.h"
 #include "tests/window/TemporaryFolder.h"
@@ -18,10 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -64,80 +63,6 @@ int linesWith(const std::string& text, const std::string& what)
         ++count;
     return count;
 }
-
-/// The reader of a FIFO made at path, on a thread of its own. It holds a
-/// writer of its own too, so that the program's open finds a reader at once
-/// and the reader sees no end between writers; stop() ends it. Hanging up,
-/// it closes its ends as soon as the first bytes have come.
-class FifoReader {
-public:
-    FifoReader(const std::string& path, bool hangUp) : hangUp(hangUp)
-    {
-        if (mkfifo(path.c_str(), 0644) != 0)
-            return;
-        from = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        ownWriter = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (from < 0 || ownWriter < 0)
-            return;
-        thread = std::thread([this] { run(); });
-    }
-    ~FifoReader()
-    {
-        stop();
-        if (from >= 0)
-            close(from);
-        if (ownWriter >= 0)
-            close(ownWriter);
-    }
-    bool isReading() const { return thread.joinable(); }
-    /// Reads what is left, then ends the thread.
-    void stop()
-    {
-        stopping = true;
-        if (thread.joinable())
-            thread.join();
-    }
-    std::string received()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return bytes;
-    }
-    bool hungUp() const { return closed; }
-
-private:
-    void run()
-    {
-        char buffer[4096];
-        for (;;) {
-            const bool last = stopping;
-            const ssize_t n = read(from, buffer, sizeof buffer);
-            if (n > 0) {
-                std::lock_guard<std::mutex> lock(mutex);
-                bytes.append(buffer, static_cast<size_t>(n));
-                if (hangUp) {
-                    close(from);
-                    close(ownWriter);
-                    from = ownWriter = -1;
-                    closed = true;
-                    return;
-                }
-                continue;
-            }
-            if (last)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
-    const bool hangUp;
-    int from = -1;
-    int ownWriter = -1;
-    std::atomic<bool> stopping{false};
-    std::atomic<bool> closed{false};
-    std::mutex mutex;
-    std::string bytes;
-    std::thread thread;
-};
 
 enum class Target { File, Fifo, FifoThatHangsUp };
 enum class Ending { Escape, CloseButton, Terminate, Interrupt, ServerGone };
@@ -220,7 +145,7 @@ TEST(RecordingWindow, EveryHandledEndingLeavesAWholeRecordingThatReplaysToTheLas
         }
         if (row.target == Target::FifoThatHangsUp) {
             // The session goes on without its recording, said once.
-            ASSERT_TRUE(reader->hungUp()) << demo.report();
+            ASSERT_TRUE(reader->waitUntilHungUp(DemoWindow::patience)) << demo.report();
             ASSERT_TRUE(demo.waitForFrames(10)) << demo.report();
             EXPECT_EQ(linesWith(demo.program->standardError(), "the recording stopped"), 1)
                 << demo.program->standardError();

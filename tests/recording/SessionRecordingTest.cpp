@@ -8,20 +8,18 @@
 #include "app/Recording.h"
 #include "app/SessionRecorder.h"
 #include "app/SessionReplay.h"
+#include "tests/recording/FifoReader.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/window/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 using namespace scene_test;
 
@@ -186,21 +184,11 @@ TEST(SessionRecording, AFifoGetsTheSameBytesAsAFile)
     const std::string fifo = folder / "session.fifo";
     record(file);
 
-    // The reader opens first, on its own thread, so that the recorder's
-    // open finds it; it reads until the recorder closes its end.
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    std::string received;
-    std::thread reader([&] {
-        const int fd = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
-        char buffer[4096];
-        ssize_t n = 0;
-        while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0)
-            received.append(buffer, static_cast<size_t>(n));
-        if (fd >= 0)
-            close(fd);
-    });
+    FifoReader reader(fifo, false);
+    ASSERT_TRUE(reader.isReading());
     record(fifo);
-    reader.join();
+    reader.stop();
+    const std::string received = reader.received();
 
     EXPECT_EQ(received, readAll(file));
     struct stat st {};
