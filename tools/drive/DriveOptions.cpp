@@ -104,6 +104,12 @@ options:
                       @FRAME_PIXELS@:
                       a frame takes about @FRAME_BYTES@ bytes a pixel while it is
                       drawn and saved
+  --ground terrain|flat
+                      what the cars drive on: the demo's terrain with its
+                      walls and ramp (default), or an unbounded flat plane
+                      at height 0 with nothing else on it, the cars placed
+                      as at start-up, to measure a car without the terrain
+                      in the way
   --data DIR          folder searched first for the texture images
                       (TerrainTexture.jpg, WheelTexture.jpg); then the
                       working directory, the installed data folder, and for a
@@ -299,7 +305,7 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
         }
         const char* const valued[] = {"--script-file", "--dt",        "--csv",    "--every",
                                       "--plot",        "--plot-size", "--frames", "--every-frames",
-                                      "--frame-size",  "--data"};
+                                      "--frame-size",  "--data",      "--ground"};
         bool known = false;
         for (const char* v : valued)
             known = known || name == v;
@@ -367,6 +373,15 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
             haveFrameSize = true;
         } else if (name == "--data") {
             dataDir = value;
+        } else if (name == "--ground") {
+            if (value == "terrain") {
+                ground = Scene::Ground::Terrain;
+            } else if (value == "flat") {
+                ground = Scene::Ground::Flat;
+            } else {
+                error = "--ground: expected terrain or flat, got " + inQuotes(value);
+                return false;
+            }
         }
     }
 

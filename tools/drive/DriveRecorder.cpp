@@ -26,13 +26,13 @@ constexpr double degreesPerRadian = 180.0 / M_PI;
 } // namespace
 
 // The World and its scene live as long as the process, as in the program.
-DriveRecorder::DriveRecorder()
+DriveRecorder::DriveRecorder(Scene::Ground groundKind)
 {
     world = new World;
     world->initScene();
     // Stepped here at the frame interval, not by the wall clock.
     world->stepSensor->unschedule();
-    scene = new Scene(world);
+    scene = new Scene(world, groundKind);
     scene->assemble();
     ground = std::make_unique<GroundDistance>(*scene);
 }
