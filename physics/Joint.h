@@ -59,6 +59,10 @@ private:
     /// The world's softness of every row, ODE's constraint force mixing.
     double worldCfm() const;
     void wakeSolids();
+    /// World direction of a wheel joint's spin axis, in double precision:
+    /// its direction at initialisation, turned as the second solid has
+    /// turned since.
+    void spinDirection(double direction[3]) const;
     /// Moment of inertia about an axis (its current direction) of the
     /// heavier of the two solids, each by its own mass; 0 when neither is
     /// dynamic.

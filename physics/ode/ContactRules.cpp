@@ -1,6 +1,7 @@
 #include "physics/ode/ContactRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
@@ -19,6 +20,62 @@ dSurfaceParameters odeSurface(const ContactSurface& surface)
         s.bounce_vel = kBounceThreshold;
     }
     return s;
+}
+
+namespace {
+
+/// The part of v in the plane square to the unit normal n, made unit length
+/// if it is long enough; false otherwise.
+bool inPlane(const dReal* v, const dReal* n, double minimum, dReal out[3])
+{
+    const double along = v[0] * n[0] + v[1] * n[1] + v[2] * n[2];
+    double d[3];
+    for (int i = 0; i < 3; ++i)
+        d[i] = v[i] - along * n[i];
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(length > minimum))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        out[i] = d[i] / length;
+    return true;
+}
+
+} // namespace
+
+void setFrictionDirection(dContact& contact, const dReal* rollingAxis, dBodyID a, dBodyID b,
+                          const dReal* ownAxes[2])
+{
+    const dReal* n = contact.geom.normal;
+    // Square to the normal and to the spin axis: n x axis, found as the
+    // part of that cross product in the plane (it lies in it already).
+    if (rollingAxis != nullptr) {
+        const dReal rolling[3] = {n[1] * rollingAxis[2] - n[2] * rollingAxis[1],
+                                  n[2] * rollingAxis[0] - n[0] * rollingAxis[2],
+                                  n[0] * rollingAxis[1] - n[1] * rollingAxis[0]};
+        // A wheel lying flat on its side has no rolling direction.
+        if (inPlane(rolling, n, 1e-3, contact.fdir1)) {
+            contact.surface.mode |= dContactFDir1;
+        }
+        return;
+    }
+    const dReal* p = contact.geom.pos;
+    dVector3 va = {0, 0, 0, 0};
+    dVector3 vb = {0, 0, 0, 0};
+    if (a != nullptr)
+        dBodyGetPointVel(a, p[0], p[1], p[2], va);
+    if (b != nullptr)
+        dBodyGetPointVel(b, p[0], p[1], p[2], vb);
+    const dReal slide[3] = {va[0] - vb[0], va[1] - vb[1], va[2] - vb[2]};
+    if (inPlane(slide, n, kSlidingSpeed, contact.fdir1)) {
+        contact.surface.mode |= dContactFDir1;
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (ownAxes[i] != nullptr && inPlane(ownAxes[i], n, 1e-3, contact.fdir1)) {
+            contact.surface.mode |= dContactFDir1;
+            return;
+        }
+    }
 }
 
 dSpaceID createMovingSpace()

@@ -40,6 +40,26 @@ constexpr double kCoincidentContactDistance = 1e-3;
 /// point make dWorldStep's LCP fail ("LCP internal error, s <= 0").
 int mergeCoincidentContacts(dContact* points, int count);
 
+/// A contact sliding slower than this (units per second) takes its friction
+/// directions from the moving shape's own axes rather than from its motion.
+constexpr double kSlidingSpeed = 1e-3;
+
+/// Gives a contact its first friction direction (ODE's dContactFDir1), in
+/// the contact plane, so that its grip does not depend on how the bodies lie
+/// to the world's axes: ODE's friction pyramid otherwise takes its two
+/// directions from the world axes, and a car circling at full lock gripped
+/// five times harder at some headings than at others.
+///  - rollingAxis (non-null): a wheel's spin axis, world coordinates; the
+///    direction is the one the wheel rolls in, square to that axis.
+///  - otherwise, the way the two bodies slide over each other at the
+///    contact (body b moving against body a; null for static ground);
+///  - and for a contact that hardly slides, the first of ownAxes (the
+///    moving shape's x, then z axis, world coordinates) that is not square
+///    to the contact plane.
+/// A direction that cannot be found leaves ODE's own.
+void setFrictionDirection(dContact& contact, const dReal* rollingAxis, dBodyID a, dBodyID b,
+                          const dReal* ownAxes[2]);
+
 /// For each triangle of a mesh (three vertex indices each), whether it faces
 /// against its neighbours across shared edges, the first triangle of each
 /// connected piece counting as facing the right way. The terrain's second

@@ -291,6 +291,19 @@ Vec3 Joint::getAxisDirection(int axis) const
     return toVec3(to);
 }
 
+void Joint::spinDirection(double direction[3]) const
+{
+    const Vec3& d = data.axis[1].direction;
+    const dReal from[3] = {d.x, d.y, d.z};
+    if (!reference || data.solid1->isStatic()) {
+        for (int i = 0; i < 3; ++i)
+            direction[i] = from[i];
+        return;
+    }
+    const Pose turn = data.solid1->worldPose() * inverse(reference->pose[1]);
+    turn.turn(from, direction);
+}
+
 void Joint::setAxisMotor(int axis, double velocity, double maxTorque)
 {
     assert(isWheel() && "motors drive wheel joints");

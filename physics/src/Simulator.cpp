@@ -313,9 +313,20 @@ void Simulator::collidePair(dxGeom* a, dxGeom* b)
     }
     count = mergeCoincidentContacts(points, count);
     const dSurfaceParameters surface = odeSurface(mixMaterials(shapeA->material, shapeB->material));
+    // A wheel's contacts grip along the way it rolls; others along the way
+    // they slide, or the moving shape's own axes.
+    double spin[3] = {0.0, 0.0, 0.0};
+    const bool rolls = (shapeA->type == ShapeType::Sphere && shapeA->solid->spinAxis(spin)) ||
+                       (shapeB->type == ShapeType::Sphere && shapeB->solid->spinAxis(spin));
+    const dReal rollingAxis[3] = {spin[0], spin[1], spin[2]};
+    const dReal* rotation = dGeomGetRotation(bodyA != nullptr ? a : b);
+    const dReal ownX[3] = {rotation[0], rotation[4], rotation[8]};
+    const dReal ownZ[3] = {rotation[2], rotation[6], rotation[10]};
+    const dReal* ownAxes[2] = {ownX, ownZ};
     for (int i = 0; i < count; ++i) {
         dContact& contact = points[i];
         contact.surface = surface;
+        setFrictionDirection(contact, rolls ? rollingAxis : nullptr, bodyA, bodyB, ownAxes);
         dJointID joint = dJointCreateContact(world, contactGroup, &contact);
         dJointAttach(joint, bodyA, bodyB);
     }

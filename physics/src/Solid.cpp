@@ -267,6 +267,17 @@ bool Solid::isJoinedTo(const Solid* other) const
     return std::find(joinedSolids.begin(), joinedSolids.end(), other) != joinedSolids.end();
 }
 
+bool Solid::spinAxis(double axis[3]) const
+{
+    for (const Joint* joint : joints) {
+        if (joint->isWheel() && joint->getData().solid1 == this) {
+            joint->spinDirection(axis);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Solid::placeStaticGeoms()
 {
     if (group) {

@@ -206,6 +206,7 @@ dJointID RawOdeScene::addWheelJoint(dBodyID hub, dBodyID wheel, float cx, float 
     // wheels' steering is held straight by stops at 0.
     dJointID joint = dJointCreateHinge2(world, nullptr);
     dJointAttach(joint, hub, wheel);
+    static_cast<GeomInfo*>(dGeomGetData(dBodyGetFirstGeom(wheel)))->spinJoint = joint;
     dJointSetHinge2Anchor(joint, cx, y, cz);
     const dReal steer[3] = {0, 1, 0};
     const dReal spin[3] = {1, 0, 0};
@@ -495,8 +496,26 @@ void RawOdeScene::collide(dGeomID a, dGeomID b)
     }
     count = physics::mergeCoincidentContacts(contacts.data(), count);
     const dSurfaceParameters& surface = surfaces[infoA->material][infoB->material];
+    // The layer's friction directions: a wheel's along the way it rolls.
+    // The wheels start unturned with their spin axes along x: the axis is
+    // the wheel body's x axis.
+    const bool rollsA = infoA->spinJoint != nullptr;
+    dJointID spinJoint = rollsA ? infoA->spinJoint : infoB->spinJoint;
+    dReal spin[3] = {0, 0, 0};
+    if (spinJoint != nullptr) {
+        const dReal* r = dBodyGetRotation(rollsA ? bodyA : bodyB);
+        spin[0] = r[0];
+        spin[1] = r[4];
+        spin[2] = r[8];
+    }
+    const dReal* rotation = dGeomGetRotation(bodyA != nullptr ? a : b);
+    const dReal ownX[3] = {rotation[0], rotation[4], rotation[8]};
+    const dReal ownZ[3] = {rotation[2], rotation[6], rotation[10]};
+    const dReal* ownAxes[2] = {ownX, ownZ};
     for (int i = 0; i < count; ++i) {
         contacts[i].surface = surface;
+        physics::setFrictionDirection(contacts[i], spinJoint != nullptr ? spin : nullptr, bodyA,
+                                      bodyB, ownAxes);
         dJointAttach(dJointCreateContact(world, contactGroup, &contacts[i]), bodyA, bodyB);
     }
     contactCount += count;

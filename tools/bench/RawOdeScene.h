@@ -54,10 +54,12 @@ private:
     enum MaterialIndex { Wheel, Base, Ground, Wall, MaterialCount };
 
     /// What a contact needs of a geom, kept in its user data: its material,
-    /// and for a hub the wheel that turns on it.
+    /// for a hub the wheel that turns on it, and for a wheel the joint it
+    /// spins on.
     struct GeomInfo {
         MaterialIndex material = Ground;
         dBodyID wheel = nullptr;
+        dJointID spinJoint = nullptr;
     };
 
     struct Car {
