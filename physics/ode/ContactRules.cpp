@@ -117,7 +117,7 @@ int mergeCoincidentContacts(dContact* points, int count)
     return kept;
 }
 
-std::vector<bool> trianglesFacingAgainstNeighbours(const int* triangles, int count)
+std::vector<int> woundAlike(const int* triangles, int count)
 {
     // The triangles on each edge, keyed by the edge's two vertex indices.
     std::unordered_map<std::uint64_t, std::vector<int>> onEdge;
@@ -164,11 +164,16 @@ std::vector<bool> trianglesFacingAgainstNeighbours(const int* triangles, int cou
             }
         }
     }
-    return turned;
+    std::vector<int> wound(triangles, triangles + 3 * static_cast<std::size_t>(count));
+    for (int t = 0; t < count; ++t) {
+        if (turned[t]) {
+            std::swap(wound[3 * t + 1], wound[3 * t + 2]);
+        }
+    }
+    return wound;
 }
 
-int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFirst,
-                          const std::vector<bool>& turned)
+int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFirst)
 {
     int kept = 0;
     for (int i = 0; i < count; ++i) {
@@ -180,15 +185,14 @@ int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFi
             dGeomTriMeshGetTriangle(mesh, triangle, &v0, &v1, &v2);
             const dReal e1[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
             const dReal e2[3] = {v2[0] - v0[0], v2[1] - v0[1], v2[2] - v0[2]};
-            // Counter-clockwise seen from the side the triangle faces as
-            // listed; a turned triangle's front is its other side.
+            // Counter-clockwise seen from the side the triangle faces.
             const dReal facing[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
                                      e1[0] * e2[1] - e1[1] * e2[0]};
             // The contact pushes the first geom along its normal, the second
             // against it.
             const dReal* n = contact.normal;
             const dReal along = n[0] * facing[0] + n[1] * facing[1] + n[2] * facing[2];
-            const dReal push = (meshFirst != turned[triangle]) ? -along : along;
+            const dReal push = meshFirst ? -along : along;
             keep = push >= 0.0;
         }
         if (keep) {

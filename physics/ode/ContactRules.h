@@ -60,24 +60,23 @@ constexpr double kSlidingSpeed = 1e-3;
 void setFrictionDirection(dContact& contact, const dReal* rollingAxis, dBodyID a, dBodyID b,
                           const dReal* ownAxes[2]);
 
-/// For each triangle of a mesh (three vertex indices each), whether it faces
-/// against its neighbours across shared edges, the first triangle of each
-/// connected piece counting as facing the right way. The terrain's second
-/// triangle of each cell faces down: taken as solid from the side it faces,
-/// it would let a box from above through and pull one that came too deep
-/// under the terrain.
-std::vector<bool> trianglesFacingAgainstNeighbours(const int* triangles, int count);
+/// The triangles of a mesh (three vertex indices each) wound alike: a
+/// triangle that faces against its neighbours across shared edges has two
+/// of its corners swapped, the first triangle of each connected piece
+/// keeping its own winding. The order of the triangles is kept. The
+/// terrain lists the second triangle of each cell facing down, and ODE's
+/// sphere test meets a triangle only from the side it faces: wheels rode
+/// on half of the terrain's triangles and sank into the others.
+std::vector<int> woundAlike(const int* triangles, int count);
 
 /// Keeps, at the front of the array, the contacts of a shape with a triangle
-/// mesh that push the shape to the front of their triangle, the side its
-/// neighbours face (turned: from trianglesFacingAgainstNeighbours); returns
-/// how many remain. meshFirst: the mesh was the first geom given to
-/// dCollide. ODE's box-mesh test ignores which way a triangle faces and,
-/// once a thin box is more than halfway into a triangle, pushes it out
-/// through the back: such contacts beside others that push it out the front
-/// make dWorldStep's LCP fail ("LCP internal error, s <= 0"), and alone they
-/// pull the box under the mesh.
-int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFirst,
-                          const std::vector<bool>& turned);
+/// mesh that push the shape to the side their triangle faces (counter-
+/// clockwise seen from it); returns how many remain. meshFirst: the mesh was
+/// the first geom given to dCollide. ODE's box-mesh test ignores which way a
+/// triangle faces and, once a thin box is more than halfway into a triangle,
+/// pushes it out through the back: such contacts beside others that push it
+/// out the front make dWorldStep's LCP fail ("LCP internal error, s <= 0"),
+/// and alone they pull the box under the mesh.
+int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFirst);
 
 } // namespace physics

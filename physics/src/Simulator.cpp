@@ -308,8 +308,7 @@ void Simulator::collidePair(dxGeom* a, dxGeom* b)
         return;
     }
     if (shapeA->type == ShapeType::Mesh || shapeB->type == ShapeType::Mesh) {
-        count = keepFrontFaceContacts(points, count, meshFirst ? a : b, meshFirst,
-                                      (meshFirst ? shapeA : shapeB)->turnedTriangles);
+        count = keepFrontFaceContacts(points, count, meshFirst ? a : b, meshFirst);
     }
     count = mergeCoincidentContacts(points, count);
     const dSurfaceParameters surface = odeSurface(mixMaterials(shapeA->material, shapeB->material));

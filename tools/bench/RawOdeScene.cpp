@@ -110,11 +110,11 @@ RawOdeScene::~RawOdeScene()
 void RawOdeScene::buildGround(const Terrain& terrain)
 {
     meshData = dGeomTriMeshDataCreate();
+    groundTriangles =
+        physics::woundAlike(terrain.getMeshTriangles(), terrain.getTriangleCount());
     dGeomTriMeshDataBuildSingle(meshData, terrain.getMeshVertices(), 3 * sizeof(float),
-                                terrain.getVertexCount(), terrain.getMeshTriangles(),
+                                terrain.getVertexCount(), groundTriangles.data(),
                                 3 * terrain.getTriangleCount(), 3 * sizeof(std::int32_t));
-    turnedTriangles = physics::trianglesFacingAgainstNeighbours(terrain.getMeshTriangles(),
-                                                                terrain.getTriangleCount());
     groundHeights = physics::MeshHeightGrid(terrain.getMeshVertices(), terrain.getVertexCount(),
                                             terrain.getMeshTriangles(), terrain.getTriangleCount());
     dGeomID mesh = dCreateTriMesh(staticSpace, meshData, nullptr, nullptr, nullptr);
@@ -490,9 +490,9 @@ void RawOdeScene::collide(dGeomID a, dGeomID b)
         return;
     }
     if (dGeomGetClass(a) == dTriMeshClass) {
-        count = physics::keepFrontFaceContacts(contacts.data(), count, a, true, turnedTriangles);
+        count = physics::keepFrontFaceContacts(contacts.data(), count, a, true);
     } else if (dGeomGetClass(b) == dTriMeshClass) {
-        count = physics::keepFrontFaceContacts(contacts.data(), count, b, false, turnedTriangles);
+        count = physics::keepFrontFaceContacts(contacts.data(), count, b, false);
     }
     count = physics::mergeCoincidentContacts(contacts.data(), count);
     const dSurfaceParameters& surface = surfaces[infoA->material][infoB->material];

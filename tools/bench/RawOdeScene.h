@@ -99,8 +99,8 @@ private:
     dSpaceID dynamicSpace = nullptr;
     dJointGroupID contactGroup = nullptr;
     dTriMeshDataID meshData = nullptr;
-    /// The terrain's triangles that face against their neighbours.
-    std::vector<bool> turnedTriangles;
+    /// The terrain's triangles wound alike, as the layer hands them to ODE.
+    std::vector<int> groundTriangles;
     physics::MeshHeightGrid groundHeights;
     dSurfaceParameters surfaces[MaterialCount][MaterialCount] = {};
     CarBodies carBodies;
