@@ -110,8 +110,7 @@ RawOdeScene::~RawOdeScene()
 void RawOdeScene::buildGround(const Terrain& terrain)
 {
     meshData = dGeomTriMeshDataCreate();
-    groundTriangles =
-        physics::woundAlike(terrain.getMeshTriangles(), terrain.getTriangleCount());
+    groundTriangles = physics::woundAlike(terrain.getMeshTriangles(), terrain.getTriangleCount());
     dGeomTriMeshDataBuildSingle(meshData, terrain.getMeshVertices(), 3 * sizeof(float),
                                 terrain.getVertexCount(), groundTriangles.data(),
                                 3 * terrain.getTriangleCount(), 3 * sizeof(std::int32_t));
@@ -184,6 +183,17 @@ void RawOdeScene::buildCar(float x, float z, float y, float r)
         buildOneBodyCar(car, x, z, y, r);
     }
     cars.push_back(car);
+    // Each motor's row gets its softness once, as the layer makes it.
+    for (int i = 0; i < 4; ++i) {
+        dJointSetHinge2Param(
+            cars.back().wheelJoints[i], dParamCFM2,
+            physics::motorRowCfm(dWorldGetCFM(world), motorNumber(cars.back(), i, false)));
+    }
+    for (int i = 0; i < 2; ++i) {
+        dJointSetHinge2Param(
+            cars.back().wheelJoints[i], dParamCFM,
+            physics::motorRowCfm(dWorldGetCFM(world), motorNumber(cars.back(), i, true)));
+    }
     // Motors start released and the steering straight.
     setThrottle(cars.back(), 0.0f);
 }
@@ -399,11 +409,8 @@ void RawOdeScene::setThrottle(Car& car, float throttle)
     const double velocity = throttle * toRadians(kDriveVelocity * Scene::wheelRadius);
     const double torque = throttle == 0.0f ? 0.0 : kDriveTorque * Scene::wheelRadius;
     for (int i = 0; i < 4; ++i) {
-        dJointSetHinge2Param(car.wheelJoints[i], dParamVel2,
-                             physics::distinctRate(velocity, motorNumber(car, i, false)));
+        dJointSetHinge2Param(car.wheelJoints[i], dParamVel2, velocity);
         dJointSetHinge2Param(car.wheelJoints[i], dParamFMax2, torque);
-        dJointSetHinge2Param(car.wheelJoints[i], dParamCFM2,
-                             physics::distinctCfm(dWorldGetCFM(world), motorNumber(car, i, false)));
     }
 }
 
@@ -441,12 +448,8 @@ void RawOdeScene::stepOnce()
             const double error = target - dJointGetHinge2Angle1(joint);
             const double rate = physics::servoRate(error, kSteeringRestoreSpeed, torque,
                                                    steeringInertia(car, i), stepSize);
-            dJointSetHinge2Param(joint, dParamVel,
-                                 physics::distinctRate(rate, motorNumber(car, i, true)));
+            dJointSetHinge2Param(joint, dParamVel, rate);
             dJointSetHinge2Param(joint, dParamFMax, torque);
-            dJointSetHinge2Param(
-                joint, dParamCFM,
-                physics::distinctCfm(dWorldGetCFM(world), motorNumber(car, i, true)));
         }
     }
 
