@@ -78,6 +78,93 @@ void setFrictionDirection(dContact& contact, const dReal* rollingAxis, dBodyID a
     }
 }
 
+double lookAhead(dGeomID sphere, double stepSize)
+{
+    dBodyID body = dGeomGetBody(sphere);
+    if (body == nullptr) {
+        return 0.0;
+    }
+    const dReal* p = dGeomGetPosition(sphere);
+    dVector3 v;
+    dBodyGetPointVel(body, p[0], p[1], p[2], v);
+    const double travel = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) * stepSize;
+    return travel > kLookAheadShare * dGeomSphereGetRadius(sphere) ? travel : 0.0;
+}
+
+int addContactsAhead(dContact* points, int count, int capacity, dGeomID probe, dGeomID sphere,
+                     dGeomID other, bool sphereFirst, double reach, double stepSize)
+{
+    if (count >= capacity) {
+        return count;
+    }
+    const dReal radius = dGeomSphereGetRadius(sphere);
+    const dReal* at = dGeomGetPosition(sphere);
+    dGeomSphereSetRadius(probe, radius + reach);
+    dGeomSetPosition(probe, at[0], at[1], at[2]);
+    dContact* ahead = points + count;
+    const int found =
+        sphereFirst ? dCollide(probe, other, capacity - count, &ahead[0].geom, sizeof(dContact))
+                    : dCollide(other, probe, capacity - count, &ahead[0].geom, sizeof(dContact));
+
+    dBodyID bodies[2] = {dGeomGetBody(sphereFirst ? sphere : other),
+                         dGeomGetBody(sphereFirst ? other : sphere)};
+    const dReal* centre = dGeomGetPosition(sphere);
+    const bool mesh = dGeomGetClass(other) == dTriMeshClass;
+    int kept = count;
+    for (int i = 0; i < found; ++i) {
+        dContactGeom g = ahead[i].geom;
+        const double gap = reach - g.depth;
+        if (!(gap > 0.0)) {
+            continue; // touching: the real test has it
+        }
+        const int triangle = sphereFirst ? g.side2 : g.side1;
+        bool touched = false;
+        for (int j = 0; j < count && mesh; ++j) {
+            touched =
+                touched || (sphereFirst ? points[j].geom.side2 : points[j].geom.side1) == triangle;
+        }
+        if (touched) {
+            continue;
+        }
+        // The normal pushes the first geom; the sphere's surface toward the
+        // other lies against it (first) or along it (second).
+        const double toward = sphereFirst ? -1.0 : 1.0;
+        dVector3 v[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+        for (int b = 0; b < 2; ++b) {
+            if (bodies[b] != nullptr) {
+                dBodyGetPointVel(bodies[b], centre[0], centre[1], centre[2], v[b]);
+            }
+        }
+        const double closing =
+            -((v[0][0] - v[1][0]) * g.normal[0] + (v[0][1] - v[1][1]) * g.normal[1] +
+              (v[0][2] - v[1][2]) * g.normal[2]);
+        if (closing * stepSize < gap) {
+            continue; // not reached in this step
+        }
+        for (int k = 0; k < 3; ++k) {
+            g.pos[k] = centre[k] + toward * g.normal[k] * (radius + gap);
+        }
+        g.depth = -gap;
+        ahead[i].geom = g;
+        points[kept++] = ahead[i];
+    }
+    return kept;
+}
+
+void limitClosingSpeed(dContact& contact, double stepSize)
+{
+    if (!(contact.geom.depth < 0.0)) {
+        return;
+    }
+    // ODE takes the row's target speed as the push-out of its depth (none
+    // here) plus motionN: closing at gap / step at most. A bounce would set
+    // a speed of its own before the bodies touch.
+    contact.surface.mode |= dContactMotionN;
+    contact.surface.mode &= ~dContactBounce;
+    contact.surface.motionN = contact.geom.depth / stepSize;
+    contact.geom.depth = 0.0;
+}
+
 dSpaceID createMovingSpace()
 {
     return dSweepAndPruneSpaceCreate(nullptr, dSAP_AXES_XZY);

@@ -60,6 +60,34 @@ constexpr double kSlidingSpeed = 1e-3;
 void setFrictionDirection(dContact& contact, const dReal* rollingAxis, dBodyID a, dBodyID b,
                           const dReal* ownAxes[2]);
 
+/// A sphere that moves more than this share of its radius in a step looks
+/// ahead for what it will meet: found only once it was inside, a wheel
+/// falling at 18.7 units/s met the ground a step's travel (0.37) deep.
+constexpr double kLookAheadShare = 0.1;
+
+/// How far ahead a sphere geom on a body looks in a step of stepSize
+/// seconds: the distance it travels in the step when that is more than
+/// kLookAheadShare of its radius, 0 otherwise (slow spheres meet only what
+/// they touch, as they always did).
+double lookAhead(dGeomID sphere, double stepSize);
+
+/// Appends to the count contacts at points (room for capacity) the points a
+/// sphere does not touch yet but will reach within the coming step: probe, a
+/// sphere geom in no space, is placed over it grown by reach and collided
+/// with other, and a point it closes on faster than its gap over the step
+/// is kept with its gap as a negative depth. Points of a triangle it
+/// already touches are left out. sphereFirst: the sphere is the first geom,
+/// as for dCollide. Returns the new count. (A geom of a space must not
+/// change while the space reports its pairs.)
+int addContactsAhead(dContact* points, int count, int capacity, dGeomID probe, dGeomID sphere,
+                     dGeomID other, bool sphereFirst, double reach, double stepSize);
+
+/// Makes a contact of addContactsAhead (negative depth) one that lets its
+/// bodies close no faster than its gap over the step, so that they meet
+/// at the end of the step rather than inside each other; it bounces once
+/// they touch. Contacts that touch are left as they are.
+void limitClosingSpeed(dContact& contact, double stepSize);
+
 /// The triangles of a mesh (three vertex indices each) wound alike: a
 /// triangle that faces against its neighbours across shared edges has two
 /// of its corners swapped, the first triangle of each connected piece

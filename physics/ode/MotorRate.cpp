@@ -7,12 +7,13 @@ namespace physics {
 
 namespace {
 
-// Softness that sets one motor's row apart from the next: the rows' forces
-// then part by some 1e-8 where they would tie, far above the solver's
-// rounding, while the softness (at most 7e-7 over the world's) is far below
-// anything a wheel shows. It does not scale with the world's softness, which
-// may be 0.
-constexpr double kCfmSpacing = 1e-7;
+// Softness that sets one motor's row apart from the next: far above the
+// solver's rounding, so that no two rows tie (without it, rough drives with
+// wheels in the air failed steps), and far below anything a wheel shows, so
+// that mirror-image drives stay mirror images (to a millionth of a degree;
+// a hundred times more parted them by a ten-thousandth). It does not scale
+// with the world's softness, which may be 0.
+constexpr double kCfmSpacing = 1e-9;
 // Motors numbered this far apart share a softness again; their wheels are
 // not one another's mirror image.
 constexpr long kDistinctRows = 8;

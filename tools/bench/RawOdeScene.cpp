@@ -79,6 +79,7 @@ RawOdeScene::RawOdeScene(const Terrain& terrain, CarBodies carBodies)
     staticSpace = dSimpleSpaceCreate(nullptr);
     dynamicSpace = physics::createMovingSpace();
     contactGroup = dJointGroupCreate(0);
+    lookAheadProbe = dCreateSphere(nullptr, 1.0);
     dWorldSetContactSurfaceLayer(world, kContactSurfaceLayer);
     dWorldSetERP(world, kJointErp);
     dWorldSetAutoDisableFlag(world, 0);
@@ -100,6 +101,7 @@ RawOdeScene::RawOdeScene(const Terrain& terrain, CarBodies carBodies)
 RawOdeScene::~RawOdeScene()
 {
     dJointGroupDestroy(contactGroup);
+    dGeomDestroy(lookAheadProbe);
     dSpaceDestroy(dynamicSpace);
     dSpaceDestroy(staticSpace);
     dWorldDestroy(world);
@@ -483,19 +485,29 @@ void RawOdeScene::collide(dGeomID a, dGeomID b)
             return;
         }
     }
-    // The layer's rule: shapes clear of the terrain's heights are not tested.
-    if ((dGeomGetClass(a) == dTriMeshClass && !groundHeights.mayTouch(a, b)) ||
-        (dGeomGetClass(b) == dTriMeshClass && !groundHeights.mayTouch(b, a))) {
+    // The layer's rules: a fast sphere over static ground looks ahead, and
+    // shapes clear of the terrain's heights are not tested.
+    const bool sphereFirst = dGeomGetClass(a) == dSphereClass && bodyB == nullptr;
+    const bool sphereSecond = dGeomGetClass(b) == dSphereClass && bodyA == nullptr;
+    const double reach =
+        sphereFirst || sphereSecond ? physics::lookAhead(sphereFirst ? a : b, stepSize) : 0.0;
+    if ((dGeomGetClass(a) == dTriMeshClass && !groundHeights.mayTouch(a, b, reach)) ||
+        (dGeomGetClass(b) == dTriMeshClass && !groundHeights.mayTouch(b, a, reach))) {
         return;
     }
     int count = dCollide(a, b, kMaxContacts, &contacts[0].geom, sizeof(dContact));
+    if (count > 0 && dGeomGetClass(a) == dTriMeshClass) {
+        count = physics::keepFrontFaceContacts(contacts.data(), count, a, true);
+    } else if (count > 0 && dGeomGetClass(b) == dTriMeshClass) {
+        count = physics::keepFrontFaceContacts(contacts.data(), count, b, false);
+    }
+    if (reach > 0.0) {
+        count = physics::addContactsAhead(contacts.data(), std::max(count, 0), kMaxContacts,
+                                          lookAheadProbe, sphereFirst ? a : b, sphereFirst ? b : a,
+                                          sphereFirst, reach, stepSize);
+    }
     if (count <= 0) {
         return;
-    }
-    if (dGeomGetClass(a) == dTriMeshClass) {
-        count = physics::keepFrontFaceContacts(contacts.data(), count, a, true);
-    } else if (dGeomGetClass(b) == dTriMeshClass) {
-        count = physics::keepFrontFaceContacts(contacts.data(), count, b, false);
     }
     count = physics::mergeCoincidentContacts(contacts.data(), count);
     const dSurfaceParameters& surface = surfaces[infoA->material][infoB->material];
@@ -519,6 +531,7 @@ void RawOdeScene::collide(dGeomID a, dGeomID b)
         contacts[i].surface = surface;
         physics::setFrictionDirection(contacts[i], spinJoint != nullptr ? spin : nullptr, bodyA,
                                       bodyB, ownAxes);
+        physics::limitClosingSpeed(contacts[i], stepSize);
         dJointAttach(dJointCreateContact(world, contactGroup, &contacts[i]), bodyA, bodyB);
     }
     contactCount += count;

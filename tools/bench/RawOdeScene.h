@@ -98,6 +98,7 @@ private:
     dSpaceID staticSpace = nullptr;
     dSpaceID dynamicSpace = nullptr;
     dJointGroupID contactGroup = nullptr;
+    dGeomID lookAheadProbe = nullptr;
     dTriMeshDataID meshData = nullptr;
     /// The terrain's triangles wound alike, as the layer hands them to ODE.
     std::vector<int> groundTriangles;
