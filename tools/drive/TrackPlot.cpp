@@ -551,9 +551,15 @@ void TrackPlot::drawTracks(QPainter& p, const DriveRecord& record, const QRectF&
 void TrackPlot::drawFlips(QPainter& p, const DriveRecord& record, const QRectF& map, float scale,
                           float unit) const
 {
-    for (int car = 0; car < record.carCount(); ++car) {
-        for (const DriveRecord::Flip& flip : record.car(car).flips)
-            drawFlipMark(p, toMap(map, scale, flip.at.x, flip.at.z), flip.over, unit);
+    // The marks of coming back first: one close after its tip-over would
+    // otherwise cover it.
+    for (const bool over : {false, true}) {
+        for (int car = 0; car < record.carCount(); ++car) {
+            for (const DriveRecord::Flip& flip : record.car(car).flips) {
+                if (flip.over == over)
+                    drawFlipMark(p, toMap(map, scale, flip.at.x, flip.at.z), flip.over, unit);
+            }
+        }
     }
 }
 
