@@ -8,6 +8,7 @@
 #include "physics/Solid.h"
 #include "vehicle/buildCar.h"
 
+#include <Inventor/nodes/SoComplexity.h>
 #include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoFaceSet.h>
@@ -15,6 +16,8 @@
 #include <Inventor/nodes/SoMatrixTransform.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTexture2.h>
+#include <Inventor/nodes/SoTextureCoordinate2.h>
 
 #include <cmath>
 
@@ -33,6 +36,8 @@ constexpr float flatSizeZ = 128.0f;
 // The plane's picture: a square this far from the origin each way, far
 // beyond any drive's reach, so the follow camera always has ground to show.
 constexpr float flatPictureReach = 4096.0f;
+// Side of the plane picture's squares, world units.
+constexpr float flatSquare = 2.0f;
 const SbColor flatColour(0.55f, 0.6f, 0.5f);
 
 } // namespace
@@ -91,10 +96,32 @@ void Scene::buildFlatGround()
 {
     SoSeparator* picture = new SoSeparator;
     SoMaterial* colour = new SoMaterial;
-    colour->diffuseColor.setValue(flatColour);
+    colour->diffuseColor.setValue(1, 1, 1);
     picture->addChild(colour);
-    SoCoordinate3* corners = new SoCoordinate3;
+    // Squares of two shades, so that the ground is seen to pass under a car.
+    SoComplexity* sharp = new SoComplexity;
+    sharp->textureQuality = 0.1f; // nearest texel: sharp edges
+    picture->addChild(sharp);
+    SoTexture2* squares = new SoTexture2;
+    unsigned char texels[2 * 2 * 3];
+    for (int i = 0; i < 4; ++i) {
+        const float shade = (i == 0 || i == 3) ? 1.0f : 0.85f;
+        texels[3 * i] = static_cast<unsigned char>(255 * flatColour[0] * shade);
+        texels[3 * i + 1] = static_cast<unsigned char>(255 * flatColour[1] * shade);
+        texels[3 * i + 2] = static_cast<unsigned char>(255 * flatColour[2] * shade);
+    }
+    squares->image.setValue(SbVec2s(2, 2), 3, texels);
+    squares->model = SoTexture2::MODULATE;
+    picture->addChild(squares);
+    SoTextureCoordinate2* repeats = new SoTextureCoordinate2;
     const float r = flatPictureReach;
+    const float n = r / (2 * flatSquare); // the texture holds two squares a side
+    repeats->point.set1Value(0, -n, -n);
+    repeats->point.set1Value(1, -n, n);
+    repeats->point.set1Value(2, n, n);
+    repeats->point.set1Value(3, n, -n);
+    picture->addChild(repeats);
+    SoCoordinate3* corners = new SoCoordinate3;
     // Counter-clockwise seen from above: the plane's front faces up.
     corners->point.set1Value(0, -r, 0, -r);
     corners->point.set1Value(1, -r, 0, r);
