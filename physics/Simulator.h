@@ -89,6 +89,8 @@ private:
     /// Shapes of dynamic solids.
     dxSpace* dynamicSpace = nullptr;
     dxJointGroup* contactGroup = nullptr;
+    /// A sphere in no space, placed over a fast sphere to look ahead.
+    dxGeom* lookAheadProbe = nullptr;
     std::unique_ptr<ContactBuffer> contacts;
 
     Vec3 gravity;

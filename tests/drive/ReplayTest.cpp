@@ -272,6 +272,11 @@ TEST(Replay, RecordingsThatAreBadOrCutShortGiveTheirStatusAndOneLine)
         // Options that a recording leaves no room for.
         {"a script beside it", good, {"up 1"}, 2, "--replay takes no script"},
         {"a frame interval beside it", good, {"--dt", "0.01"}, 2, "--replay takes no --dt"},
+        {"another ground beside it",
+         good,
+         {"--ground", "flat"},
+         2,
+         "--replay takes no --ground flat"},
         // Recordings that replay.
         {"a whole recording",
          good + "end escape\n",

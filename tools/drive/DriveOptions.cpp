@@ -117,6 +117,12 @@ options:
                       @FRAME_PIXELS@:
                       a frame takes about @FRAME_BYTES@ bytes a pixel while it is
                       drawn and saved
+  --ground terrain|flat
+                      what the cars drive on: the demo's terrain with its
+                      walls and ramp (default), or an unbounded flat plane
+                      at height 0 with nothing else on it, the cars placed
+                      as at start-up, to measure a car without the terrain
+                      in the way
   --data DIR          folder searched first for the texture images
                       (TerrainTexture.jpg, WheelTexture.jpg); then the
                       working directory, the installed data folder, and for a
@@ -314,7 +320,7 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
         }
         const char* const valued[] = {"--script-file", "--dt",        "--csv",    "--every",
                                       "--plot",        "--plot-size", "--frames", "--every-frames",
-                                      "--frame-size",  "--data",      "--replay"};
+                                      "--frame-size",  "--data",      "--ground", "--replay"};
         bool known = false;
         for (const char* v : valued)
             known = known || name == v;
@@ -383,6 +389,15 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
             haveFrameSize = true;
         } else if (name == "--data") {
             dataDir = value;
+        } else if (name == "--ground") {
+            if (value == "terrain") {
+                ground = Scene::Ground::Terrain;
+            } else if (value == "flat") {
+                ground = Scene::Ground::Flat;
+            } else {
+                error = "--ground: expected terrain or flat, got " + inQuotes(value);
+                return false;
+            }
         } else if (name == "--replay") {
             replayPath = value;
         }
@@ -417,6 +432,12 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
         }
         if (haveDt) {
             error = "--replay takes no --dt: the recording holds every step's interval";
+            return false;
+        }
+        // Replayed anywhere else, the session's poses could not be met.
+        if (ground != Scene::Ground::Terrain) {
+            error =
+                "--replay takes no --ground flat: a session is replayed on the window's terrain";
             return false;
         }
         if (!readFile("--replay", replayPath, replayText, error))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Scene.h"
 #include "tools/drive/TrackPlot.h"
 
 #include <string>
@@ -36,6 +37,9 @@ public:
     long everyFrames = 1;
     int frameWidth = 640;  ///< pixels
     int frameHeight = 480; ///< pixels
+
+    /// What the cars drive on: the demo's terrain, or a flat plane.
+    Scene::Ground ground = Scene::Ground::Terrain;
 
     /// Folder searched first for the texture images, empty for none.
     std::string dataDir;

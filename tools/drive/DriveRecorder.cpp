@@ -16,9 +16,10 @@
 
 namespace {
 
-/// A wheel whose surface is within this of the ground touches it: resting
-/// wheels sink into the terrain's mesh by up to about 0.07, and one that
-/// has left the ground is soon further off than this.
+/// A wheel whose surface is within this of the ground touches it: a
+/// resting wheel sits a thousandth into the ground, one rolling over the
+/// terrain's creases a few hundredths, and one that has left the ground is
+/// soon further off than this.
 constexpr float touchGap = 0.05f;
 
 constexpr double degreesPerRadian = 180.0 / M_PI;
@@ -26,13 +27,13 @@ constexpr double degreesPerRadian = 180.0 / M_PI;
 } // namespace
 
 // The World and its scene live as long as the process, as in the program.
-DriveRecorder::DriveRecorder()
+DriveRecorder::DriveRecorder(Scene::Ground groundKind)
 {
     world = new World;
     world->initScene();
     // Stepped here at the frame interval, not by the wall clock.
     world->stepSensor->unschedule();
-    scene = new Scene(world);
+    scene = new Scene(world, groundKind);
     scene->assemble();
     ground = std::make_unique<GroundDistance>(*scene);
 }

@@ -181,7 +181,7 @@ int main(int argc, char** argv)
 
     // Lives until the process ends, with the World and the scene it holds;
     // the static keeps them reachable for the leak checker.
-    static DriveRecorder* const recorder = new DriveRecorder;
+    static DriveRecorder* const recorder = new DriveRecorder(options.ground);
     const long totalFrames = replaying ? recording.stepCount() : script.frameCount(dt);
 
     // Kept as driven, in memory that does not grow with the drive: the
@@ -245,7 +245,7 @@ int main(int argc, char** argv)
     if (csv && !csvFile.commit(error))
         return fail(writeFailed, error);
     if (plotting) {
-        if (!plot->hasRamp())
+        if (!plot->hasRamp() && options.ground == Scene::Ground::Terrain)
             std::fprintf(stderr,
                          "tolvane-drive: warning: the scene has no ramp; the plot leaves it out\n");
         const QImage image = plot->draw(record, options.plotWidth, options.plotHeight);
