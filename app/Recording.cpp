@@ -89,7 +89,7 @@ bool parseKeys(const std::string& names, std::uint16_t& keys, std::string& probl
             if (name == keyNameOf[k])
                 entry = k;
         if (entry < 0) {
-            problem = name.empty() ? "an empty key name" : "unknown key '" + name + "'";
+            problem = name.empty() ? "an empty key name" : "unknown key " + shown(name);
             return false;
         }
         if (entry == World::KeyEscape) {
@@ -118,13 +118,13 @@ bool parseCheckpoint(const std::vector<std::string>& words, Checkpoint& checkpoi
     }
     for (size_t at = 2; at < words.size(); at += perCar) {
         if (words[at] != "car") {
-            problem = "expected 'car', got '" + words[at] + "'";
+            problem = "expected 'car', got " + shown(words[at]);
             return false;
         }
         physics::Matrix44 pose;
         for (size_t i = 0; i < std::size(Checkpoint::poseElements); ++i) {
             if (!parseNumber(words[at + 1 + i], pose[Checkpoint::poseElements[i]])) {
-                problem = "'" + words[at + 1 + i] + "' is not a finite number";
+                problem = shown(words[at + 1 + i]) + " is not a finite number";
                 return false;
             }
         }
@@ -244,7 +244,7 @@ bool Recording::read(const std::string& text, const std::string& version, Record
                             "expected the program's version ('program ...'), got " + shown(line));
             const std::string recorded = joined(words, 1);
             if (recorded != version)
-                return fail(2, "recorded by '" + recorded + "', and this is '" + version +
+                return fail(2, "recorded by " + shown(recorded) + ", and this is '" + version +
                                    "': a recording replays only in the program that made it");
             continue;
         }
@@ -263,9 +263,10 @@ bool Recording::read(const std::string& text, const std::string& version, Record
             if (words.size() != 2)
                 return fail(lineNumber, "expected 'step SECONDS', got " + shown(line));
             if (!parseNumber(words[1], record.interval))
-                return fail(lineNumber, "the interval '" + words[1] + "' is not a finite number");
+                return fail(lineNumber,
+                            "the interval " + shown(words[1]) + " is not a finite number");
             if (record.interval < 0)
-                return fail(lineNumber, "negative interval " + words[1]);
+                return fail(lineNumber, "negative interval " + shown(words[1]));
             ++recording.steps;
             recording.seconds += record.interval;
         } else if (word == "keys") {
@@ -289,11 +290,15 @@ bool Recording::read(const std::string& text, const std::string& version, Record
                                                            : Kind::Resume;
             if (words.size() != 1)
                 return fail(lineNumber,
-                            "'" + word + "' takes nothing after it, got " + shown(line));
+                            shown(word) + " takes nothing after it, got " + shown(line));
         } else if (word == "end") {
             endLine = lineNumber;
             recording.complete = true;
+            // Printed by a replay: no control characters reach a terminal.
             recording.endReason = joined(words, 1);
+            for (char& c : recording.endReason)
+                if (c < ' ' || c > '~')
+                    c = '?';
             continue;
         } else {
             return fail(lineNumber, "unknown record " + shown(word) +

@@ -243,7 +243,7 @@ TEST(Replay, RecordingsThatAreBadOrCutShortGiveTheirStatusAndOneLine)
          good + "step -0.0166\nstep 0.0166\n",
          {},
          2,
-         "line 10: negative interval -0.0166"},
+         "line 10: negative interval '-0.0166'"},
         {"an interval that is not finite",
          good + "step nan\nstep 0.0166\n",
          {},
