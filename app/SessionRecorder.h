@@ -32,9 +32,11 @@ public:
     /// Whether it still records: started, not finished, no write failed.
     bool isRecording() const { return recording; }
 
-    /// What the window does besides stepping, told by it as it happens:
-    /// the active car righted, the steps paused and resumed. A single step
-    /// while paused is an advance, recorded as any other.
+    /// What the window's keys do besides stepping, told as it happens,
+    /// between two steps: carRighted once the active car has been righted
+    /// (a replay rights it at the same place), paused and resumed when the
+    /// steps stop and start again. A single step while paused is an advance,
+    /// recorded as any other.
     void carRighted();
     void paused();
     void resumed();
