@@ -137,16 +137,16 @@ int main(int argc, char** argv)
     WindowSystem::show(window);
     WindowSystem::mainLoop();
 
-    const int signal = QuitSignals::received();
+    const int quitSignal = QuitSignals::received();
     if (recorder != nullptr) {
-        recorder->finish(signal != 0 ? std::string("signal SIG") + sigabbrev_np(signal)
-                                     : "window-closed");
+        recorder->finish(quitSignal != 0 ? std::string("signal SIG") + sigabbrev_np(quitSignal)
+                                         : "window-closed");
     }
     delete area;
     // Ended by the signal it was asked to end by, as its sender expects.
-    if (signal != 0) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
+    if (quitSignal != 0) {
+        std::signal(quitSignal, SIG_DFL);
+        std::raise(quitSignal);
     }
     return 0;
 }
