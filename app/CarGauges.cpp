@@ -11,9 +11,10 @@
 
 namespace {
 
-/// A wheel whose surface is within this of the ground touches it: resting
-/// wheels sink into the terrain's mesh by up to about 0.07, and one that
-/// has left the ground is soon further off than this.
+/// A wheel whose surface is within this of the ground touches it: a
+/// resting wheel sits a thousandth into the ground, one rolling over the
+/// terrain's creases a few hundredths, and one that has left the ground is
+/// soon further off than this.
 constexpr float touchGap = 0.05f;
 
 constexpr double degreesPerRadian = 180.0 / M_PI;

@@ -43,6 +43,8 @@ GroundDistance::GroundDistance(const Scene& scene) : scene(scene) {}
 
 float GroundDistance::to(const SbVec3f& p, float reach) const
 {
+    if (scene.getGround() == Scene::Ground::Flat)
+        return std::min(std::fabs(p[1]), reach);
     return std::min(toTerrain(p, reach), std::min(toRamp(p), reach));
 }
 

@@ -8,11 +8,16 @@
 #include "physics/Solid.h"
 #include "vehicle/buildCar.h"
 
+#include <Inventor/nodes/SoComplexity.h>
+#include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoFaceSet.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoMatrixTransform.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTexture2.h>
+#include <Inventor/nodes/SoTextureCoordinate2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +29,17 @@ namespace {
 constexpr float rampSize[3] = {10.0f, 8.0f, 20.0f};
 constexpr float rampSink = 3.0f;
 const SbColor rampColour(1.0f, 0.5f, 0.0f);
+
+// The first camera's place on the flat ground: where it would stand over a
+// terrain of this program's size.
+constexpr float flatSizeX = 64.0f;
+constexpr float flatSizeZ = 128.0f;
+// The plane's picture: a square this far from the origin each way, far
+// beyond any drive's reach, so the follow camera always has ground to show.
+constexpr float flatPictureReach = 4096.0f;
+// Side of the plane picture's squares, world units.
+constexpr float flatSquare = 2.0f;
+const SbColor flatColour(0.55f, 0.6f, 0.5f);
 
 } // namespace
 
@@ -60,7 +76,10 @@ std::optional<float> Scene::Ramp::topAt(float x, float z) const
     return high;
 }
 
-Scene::Scene(World* world) : modelPlane(world->root, world->simulator), world(world) {}
+Scene::Scene(World* world, Ground ground)
+    : modelPlane(world->root, world->simulator), world(world), ground(ground)
+{
+}
 
 void Scene::assemble()
 {
@@ -72,6 +91,10 @@ void Scene::assemble()
 
 void Scene::buildGround()
 {
+    if (ground == Ground::Flat) {
+        buildFlatGround();
+        return;
+    }
     modelPlane.setSeparator(HMap.build());
     modelPlane.setStatic(true);
 
@@ -97,8 +120,59 @@ void Scene::buildGround()
     fence = SbBox2f(0, 0, sizeX, sizeZ);
 }
 
+void Scene::buildFlatGround()
+{
+    SoSeparator* picture = new SoSeparator;
+    SoMaterial* colour = new SoMaterial;
+    colour->diffuseColor.setValue(1, 1, 1);
+    picture->addChild(colour);
+    // Squares of two shades, so that the ground is seen to pass under a car.
+    SoComplexity* sharp = new SoComplexity;
+    sharp->textureQuality = 0.1f; // nearest texel: sharp edges
+    picture->addChild(sharp);
+    SoTexture2* squares = new SoTexture2;
+    unsigned char texels[2 * 2 * 3];
+    for (int i = 0; i < 4; ++i) {
+        const float shade = (i == 0 || i == 3) ? 1.0f : 0.85f;
+        texels[3 * i] = static_cast<unsigned char>(255 * flatColour[0] * shade);
+        texels[3 * i + 1] = static_cast<unsigned char>(255 * flatColour[1] * shade);
+        texels[3 * i + 2] = static_cast<unsigned char>(255 * flatColour[2] * shade);
+    }
+    squares->image.setValue(SbVec2s(2, 2), 3, texels);
+    squares->model = SoTexture2::MODULATE;
+    picture->addChild(squares);
+    SoTextureCoordinate2* repeats = new SoTextureCoordinate2;
+    const float r = flatPictureReach;
+    const float n = r / (2 * flatSquare); // the texture holds two squares a side
+    repeats->point.set1Value(0, -n, -n);
+    repeats->point.set1Value(1, -n, n);
+    repeats->point.set1Value(2, n, n);
+    repeats->point.set1Value(3, n, -n);
+    picture->addChild(repeats);
+    SoCoordinate3* corners = new SoCoordinate3;
+    // Counter-clockwise seen from above: the plane's front faces up.
+    corners->point.set1Value(0, -r, 0, -r);
+    corners->point.set1Value(1, -r, 0, r);
+    corners->point.set1Value(2, r, 0, r);
+    corners->point.set1Value(3, r, 0, -r);
+    picture->addChild(corners);
+    picture->addChild(new SoFaceSet);
+    modelPlane.setSeparator(picture);
+    modelPlane.setStatic(true);
+
+    physics::PlaneShapeData plane;
+    plane.abcd[0] = 0;
+    plane.abcd[1] = 1;
+    plane.abcd[2] = 0;
+    plane.abcd[3] = 0;
+    plane.material = physics::materials::ground;
+    modelPlane.getSolid()->addShape(plane);
+}
+
 void Scene::buildRamp()
 {
+    if (ground == Ground::Flat)
+        return;
     const float rx = HMap.getSizeX() / 2.5f;
     const float rz = HMap.getSizeZ() / 2.3f;
     const float ry = HMap.heightAt(rx, rz) - rampSink;
@@ -134,6 +208,8 @@ void Scene::buildRamp()
 
 float Scene::groundHeightAt(float x, float z) const
 {
+    if (ground == Ground::Flat)
+        return 0.0f;
     const float terrain = HMap.heightAt(x, z);
     const std::optional<float> rampTop = ramp ? ramp->topAt(x, z) : std::nullopt;
     return rampTop ? std::max(terrain, *rampTop) : terrain;
@@ -151,9 +227,10 @@ void Scene::placeCars()
 // down. It holds until the follow camera takes over at the first full step.
 void Scene::placeFirstCamera()
 {
-    const float sizeX = HMap.getSizeX();
-    const float sizeZ = HMap.getSizeZ();
-    const float top = HMap.getMaxHeight();
+    const bool flat = ground == Ground::Flat;
+    const float sizeX = flat ? flatSizeX : HMap.getSizeX();
+    const float sizeZ = flat ? flatSizeZ : HMap.getSizeZ();
+    const float top = flat ? 0.0f : HMap.getMaxHeight();
     world->camera->position.setValue(sizeZ / 2, top + world->cameraHeight, sizeX / 2);
     world->camera->pointAt(SbVec3f(sizeZ / 2, top, sizeX / 2 - 1));
 }

@@ -57,11 +57,14 @@ private:
     /// Motor of a wheel axis: drive toward velocity (radians per second, same
     /// sign as getVelocity) with at most maxTorque; 0 lets the axis run free.
     void setAxisMotor(int axis, double velocity, double maxTorque);
-    /// Softness (constraint force mixing) of a wheel axis's motor row.
-    void setAxisMotorCfm(int axis, double cfm);
-    /// The world's softness of every row, ODE's constraint force mixing.
-    double worldCfm() const;
+    /// Makes a wheel axis's motor row for the motor of the given number (the
+    /// order the simulator made its motors in): its softness, set once.
+    void makeMotorRow(int axis, long motorNumber);
     void wakeSolids();
+    /// World direction of a wheel joint's spin axis, in double precision:
+    /// its direction at initialisation, turned as the second solid has
+    /// turned since.
+    void spinDirection(double direction[3]) const;
     /// Moment of inertia about an axis (its current direction) of the
     /// heavier of the two solids, each by its own mass; 0 when neither is
     /// dynamic.
@@ -87,6 +90,9 @@ private:
     long serial;
     dxJoint* joint = nullptr;
     JointData data;
+    /// The number of the motor whose row each axis has, -1 for none: a joint
+    /// initialised again makes its rows again.
+    long motorNumbers[2] = {-1, -1};
     /// The two solids' poses at initialisation; null until then.
     std::unique_ptr<Reference> reference;
 };

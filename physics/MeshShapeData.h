@@ -4,12 +4,12 @@
 
 namespace physics {
 
-/// A triangle mesh. The arrays are read in place, not copied: they must stay
-/// valid and unchanged for as long as the shape exists. A triangle's front is
-/// the side its neighbours across shared edges face (counter-clockwise seen
-/// from that side), the first triangle of each connected piece counting as
-/// it faces itself. A box meets a triangle from its front; a sphere only if
-/// the triangle also faces that way itself (ODE's sphere test is one-sided).
+/// A triangle mesh. The vertex array is read in place, not copied: it must
+/// stay valid and unchanged for as long as the shape exists; the triangles
+/// are copied. A triangle's front is the side its neighbours across shared
+/// edges face (counter-clockwise seen from that side), the first triangle of
+/// each connected piece counting as it faces itself; spheres and boxes meet
+/// every triangle from its front only.
 struct MeshShapeData : ShapeData {
     MeshShapeData() : ShapeData(ShapeType::Mesh) {}
     const float* vertices = nullptr; ///< x, y, z per vertex

@@ -106,6 +106,8 @@ private:
     /// Shapes of dynamic solids.
     dxSpace* dynamicSpace = nullptr;
     dxJointGroup* contactGroup = nullptr;
+    /// A sphere in no space, placed over a fast sphere to look ahead.
+    dxGeom* lookAheadProbe = nullptr;
     std::unique_ptr<ContactBuffer> contacts;
     /// The last step's contact points; null while nobody asks for them.
     std::unique_ptr<ContactLog> contactLog;

@@ -96,6 +96,10 @@ private:
     double axisMoment(const double direction[3]) const;
     /// Whether one of the solid's joints binds it to other.
     bool isJoinedTo(const Solid* other) const;
+    /// The world direction of the axis the solid spins on as a wheel (the
+    /// second axis of a wheel joint whose second solid it is); false if it
+    /// spins on none.
+    bool spinAxis(double axis[3]) const;
     void placeStaticGeoms();
 
     dxWorld* world;

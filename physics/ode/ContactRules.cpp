@@ -1,6 +1,7 @@
 #include "physics/ode/ContactRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
@@ -19,6 +20,149 @@ dSurfaceParameters odeSurface(const ContactSurface& surface)
         s.bounce_vel = kBounceThreshold;
     }
     return s;
+}
+
+namespace {
+
+/// The part of v in the plane square to the unit normal n, made unit length
+/// if it is long enough; false otherwise.
+bool inPlane(const dReal* v, const dReal* n, double minimum, dReal out[3])
+{
+    const double along = v[0] * n[0] + v[1] * n[1] + v[2] * n[2];
+    double d[3];
+    for (int i = 0; i < 3; ++i)
+        d[i] = v[i] - along * n[i];
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(length > minimum))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        out[i] = d[i] / length;
+    return true;
+}
+
+} // namespace
+
+void setFrictionDirection(dContact& contact, const dReal* rollingAxis, dBodyID a, dBodyID b,
+                          const dReal* ownAxes[2])
+{
+    const dReal* n = contact.geom.normal;
+    // Square to the normal and to the spin axis: n x axis, found as the
+    // part of that cross product in the plane (it lies in it already).
+    if (rollingAxis != nullptr) {
+        const dReal rolling[3] = {n[1] * rollingAxis[2] - n[2] * rollingAxis[1],
+                                  n[2] * rollingAxis[0] - n[0] * rollingAxis[2],
+                                  n[0] * rollingAxis[1] - n[1] * rollingAxis[0]};
+        // A wheel lying flat on its side has no rolling direction.
+        if (inPlane(rolling, n, 1e-3, contact.fdir1)) {
+            contact.surface.mode |= dContactFDir1;
+        }
+        return;
+    }
+    const dReal* p = contact.geom.pos;
+    dVector3 va = {0, 0, 0, 0};
+    dVector3 vb = {0, 0, 0, 0};
+    if (a != nullptr)
+        dBodyGetPointVel(a, p[0], p[1], p[2], va);
+    if (b != nullptr)
+        dBodyGetPointVel(b, p[0], p[1], p[2], vb);
+    const dReal slide[3] = {va[0] - vb[0], va[1] - vb[1], va[2] - vb[2]};
+    if (inPlane(slide, n, kSlidingSpeed, contact.fdir1)) {
+        contact.surface.mode |= dContactFDir1;
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (ownAxes[i] != nullptr && inPlane(ownAxes[i], n, 1e-3, contact.fdir1)) {
+            contact.surface.mode |= dContactFDir1;
+            return;
+        }
+    }
+}
+
+double lookAhead(dGeomID sphere, double stepSize)
+{
+    dBodyID body = dGeomGetBody(sphere);
+    if (body == nullptr) {
+        return 0.0;
+    }
+    const dReal* p = dGeomGetPosition(sphere);
+    dVector3 v;
+    dBodyGetPointVel(body, p[0], p[1], p[2], v);
+    const double travel = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) * stepSize;
+    return travel > kLookAheadShare * dGeomSphereGetRadius(sphere) ? travel : 0.0;
+}
+
+int addContactsAhead(dContact* points, int count, int capacity, dGeomID probe, dGeomID sphere,
+                     dGeomID other, bool sphereFirst, double reach, double stepSize)
+{
+    if (count >= capacity) {
+        return count;
+    }
+    const dReal radius = dGeomSphereGetRadius(sphere);
+    const dReal* at = dGeomGetPosition(sphere);
+    dGeomSphereSetRadius(probe, radius + reach);
+    dGeomSetPosition(probe, at[0], at[1], at[2]);
+    dContact* ahead = points + count;
+    const int found =
+        sphereFirst ? dCollide(probe, other, capacity - count, &ahead[0].geom, sizeof(dContact))
+                    : dCollide(other, probe, capacity - count, &ahead[0].geom, sizeof(dContact));
+
+    dBodyID bodies[2] = {dGeomGetBody(sphereFirst ? sphere : other),
+                         dGeomGetBody(sphereFirst ? other : sphere)};
+    const dReal* centre = dGeomGetPosition(sphere);
+    const bool mesh = dGeomGetClass(other) == dTriMeshClass;
+    int kept = count;
+    for (int i = 0; i < found; ++i) {
+        dContactGeom g = ahead[i].geom;
+        const double gap = reach - g.depth;
+        if (!(gap > 0.0)) {
+            continue; // touching: the real test has it
+        }
+        const int triangle = sphereFirst ? g.side2 : g.side1;
+        bool touched = false;
+        for (int j = 0; j < count && mesh; ++j) {
+            touched =
+                touched || (sphereFirst ? points[j].geom.side2 : points[j].geom.side1) == triangle;
+        }
+        if (touched) {
+            continue;
+        }
+        // The normal pushes the first geom; the sphere's surface toward the
+        // other lies against it (first) or along it (second).
+        const double toward = sphereFirst ? -1.0 : 1.0;
+        dVector3 v[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+        for (int b = 0; b < 2; ++b) {
+            if (bodies[b] != nullptr) {
+                dBodyGetPointVel(bodies[b], centre[0], centre[1], centre[2], v[b]);
+            }
+        }
+        const double closing =
+            -((v[0][0] - v[1][0]) * g.normal[0] + (v[0][1] - v[1][1]) * g.normal[1] +
+              (v[0][2] - v[1][2]) * g.normal[2]);
+        if (closing * stepSize < gap) {
+            continue; // not reached in this step
+        }
+        for (int k = 0; k < 3; ++k) {
+            g.pos[k] = centre[k] + toward * g.normal[k] * (radius + gap);
+        }
+        g.depth = -gap;
+        ahead[i].geom = g;
+        points[kept++] = ahead[i];
+    }
+    return kept;
+}
+
+void limitClosingSpeed(dContact& contact, double stepSize)
+{
+    if (!(contact.geom.depth < 0.0)) {
+        return;
+    }
+    // ODE takes the row's target speed as the push-out of its depth (none
+    // here) plus motionN: closing at gap / step at most. A bounce would set
+    // a speed of its own before the bodies touch.
+    contact.surface.mode |= dContactMotionN;
+    contact.surface.mode &= ~dContactBounce;
+    contact.surface.motionN = contact.geom.depth / stepSize;
+    contact.geom.depth = 0.0;
 }
 
 dSpaceID createMovingSpace()
@@ -60,7 +204,7 @@ int mergeCoincidentContacts(dContact* points, int count)
     return kept;
 }
 
-std::vector<bool> trianglesFacingAgainstNeighbours(const int* triangles, int count)
+std::vector<int> woundAlike(const int* triangles, int count)
 {
     // The triangles on each edge, keyed by the edge's two vertex indices.
     std::unordered_map<std::uint64_t, std::vector<int>> onEdge;
@@ -107,11 +251,16 @@ std::vector<bool> trianglesFacingAgainstNeighbours(const int* triangles, int cou
             }
         }
     }
-    return turned;
+    std::vector<int> wound(triangles, triangles + 3 * static_cast<std::size_t>(count));
+    for (int t = 0; t < count; ++t) {
+        if (turned[t]) {
+            std::swap(wound[3 * t + 1], wound[3 * t + 2]);
+        }
+    }
+    return wound;
 }
 
-int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFirst,
-                          const std::vector<bool>& turned)
+int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFirst)
 {
     int kept = 0;
     for (int i = 0; i < count; ++i) {
@@ -123,15 +272,14 @@ int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFi
             dGeomTriMeshGetTriangle(mesh, triangle, &v0, &v1, &v2);
             const dReal e1[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
             const dReal e2[3] = {v2[0] - v0[0], v2[1] - v0[1], v2[2] - v0[2]};
-            // Counter-clockwise seen from the side the triangle faces as
-            // listed; a turned triangle's front is its other side.
+            // Counter-clockwise seen from the side the triangle faces.
             const dReal facing[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
                                      e1[0] * e2[1] - e1[1] * e2[0]};
             // The contact pushes the first geom along its normal, the second
             // against it.
             const dReal* n = contact.normal;
             const dReal along = n[0] * facing[0] + n[1] * facing[1] + n[2] * facing[2];
-            const dReal push = (meshFirst != turned[triangle]) ? -along : along;
+            const dReal push = meshFirst ? -along : along;
             keep = push >= 0.0;
         }
         if (keep) {

@@ -40,24 +40,71 @@ constexpr double kCoincidentContactDistance = 1e-3;
 /// point make dWorldStep's LCP fail ("LCP internal error, s <= 0").
 int mergeCoincidentContacts(dContact* points, int count);
 
-/// For each triangle of a mesh (three vertex indices each), whether it faces
-/// against its neighbours across shared edges, the first triangle of each
-/// connected piece counting as facing the right way. The terrain's second
-/// triangle of each cell faces down: taken as solid from the side it faces,
-/// it would let a box from above through and pull one that came too deep
-/// under the terrain.
-std::vector<bool> trianglesFacingAgainstNeighbours(const int* triangles, int count);
+/// A contact sliding slower than this (units per second) takes its friction
+/// directions from the moving shape's own axes rather than from its motion.
+constexpr double kSlidingSpeed = 1e-3;
+
+/// Gives a contact its first friction direction (ODE's dContactFDir1), in
+/// the contact plane, so that its grip does not depend on how the bodies lie
+/// to the world's axes: ODE's friction pyramid otherwise takes its two
+/// directions from the world axes, and a car circling at full lock gripped
+/// five times harder at some headings than at others.
+///  - rollingAxis (non-null): a wheel's spin axis, world coordinates; the
+///    direction is the one the wheel rolls in, square to that axis.
+///  - otherwise, the way the two bodies slide over each other at the
+///    contact (body b moving against body a; null for static ground);
+///  - and for a contact that hardly slides, the first of ownAxes (the
+///    moving shape's x, then z axis, world coordinates) that is not square
+///    to the contact plane.
+/// A direction that cannot be found leaves ODE's own.
+void setFrictionDirection(dContact& contact, const dReal* rollingAxis, dBodyID a, dBodyID b,
+                          const dReal* ownAxes[2]);
+
+/// A sphere that moves more than this share of its radius in a step looks
+/// ahead for what it will meet: found only once it was inside, a wheel
+/// falling at 18.7 units/s met the ground a step's travel (0.37) deep.
+constexpr double kLookAheadShare = 0.1;
+
+/// How far ahead a sphere geom on a body looks in a step of stepSize
+/// seconds: the distance it travels in the step when that is more than
+/// kLookAheadShare of its radius, 0 otherwise (slow spheres meet only what
+/// they touch, as they always did).
+double lookAhead(dGeomID sphere, double stepSize);
+
+/// Appends to the count contacts at points (room for capacity) the points a
+/// sphere does not touch yet but will reach within the coming step: probe, a
+/// sphere geom in no space, is placed over it grown by reach and collided
+/// with other, and a point it closes on faster than its gap over the step
+/// is kept with its gap as a negative depth. Points of a triangle it
+/// already touches are left out. sphereFirst: the sphere is the first geom,
+/// as for dCollide. Returns the new count. (A geom of a space must not
+/// change while the space reports its pairs.)
+int addContactsAhead(dContact* points, int count, int capacity, dGeomID probe, dGeomID sphere,
+                     dGeomID other, bool sphereFirst, double reach, double stepSize);
+
+/// Makes a contact of addContactsAhead (negative depth) one that lets its
+/// bodies close no faster than its gap over the step, so that they meet
+/// at the end of the step rather than inside each other; it bounces once
+/// they touch. Contacts that touch are left as they are.
+void limitClosingSpeed(dContact& contact, double stepSize);
+
+/// The triangles of a mesh (three vertex indices each) wound alike: a
+/// triangle that faces against its neighbours across shared edges has two
+/// of its corners swapped, the first triangle of each connected piece
+/// keeping its own winding. The order of the triangles is kept. The
+/// terrain lists the second triangle of each cell facing down, and ODE's
+/// sphere test meets a triangle only from the side it faces: wheels rode
+/// on half of the terrain's triangles and sank into the others.
+std::vector<int> woundAlike(const int* triangles, int count);
 
 /// Keeps, at the front of the array, the contacts of a shape with a triangle
-/// mesh that push the shape to the front of their triangle, the side its
-/// neighbours face (turned: from trianglesFacingAgainstNeighbours); returns
-/// how many remain. meshFirst: the mesh was the first geom given to
-/// dCollide. ODE's box-mesh test ignores which way a triangle faces and,
-/// once a thin box is more than halfway into a triangle, pushes it out
-/// through the back: such contacts beside others that push it out the front
-/// make dWorldStep's LCP fail ("LCP internal error, s <= 0"), and alone they
-/// pull the box under the mesh.
-int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFirst,
-                          const std::vector<bool>& turned);
+/// mesh that push the shape to the side their triangle faces (counter-
+/// clockwise seen from it); returns how many remain. meshFirst: the mesh was
+/// the first geom given to dCollide. ODE's box-mesh test ignores which way a
+/// triangle faces and, once a thin box is more than halfway into a triangle,
+/// pushes it out through the back: such contacts beside others that push it
+/// out the front make dWorldStep's LCP fail ("LCP internal error, s <= 0"),
+/// and alone they pull the box under the mesh.
+int keepFrontFaceContacts(dContact* points, int count, dGeomID mesh, bool meshFirst);
 
 } // namespace physics

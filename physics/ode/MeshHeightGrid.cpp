@@ -89,7 +89,7 @@ MeshHeightGrid::MeshHeightGrid(const float* vertices, int vertexCount, const int
     empty = false;
 }
 
-bool MeshHeightGrid::mayTouch(dGeomID mesh, dGeomID other) const
+bool MeshHeightGrid::mayTouch(dGeomID mesh, dGeomID other, double grow) const
 {
     if (empty) {
         return true;
@@ -103,7 +103,7 @@ bool MeshHeightGrid::mayTouch(dGeomID mesh, dGeomID other) const
     double centre[3], half[3];
     for (int axis = 0; axis < 3; ++axis) {
         centre[axis] = 0.5 * (bounds[2 * axis] + bounds[2 * axis + 1]) - position[axis];
-        half[axis] = 0.5 * (bounds[2 * axis + 1] - bounds[2 * axis]);
+        half[axis] = 0.5 * (bounds[2 * axis + 1] - bounds[2 * axis]) + grow;
     }
     double lower[3], upper[3];
     for (int row = 0; row < 3; ++row) {

@@ -25,11 +25,11 @@ public:
     /// vertex indices each), about one cell per two triangles.
     MeshHeightGrid(const float* vertices, int vertexCount, const int* triangles, int triangleCount);
 
-    /// Whether the geom other, by its bounds (dGeomGetAABB), may touch the
-    /// mesh geom built from this grid's mesh, wherever that is placed.
-    /// False only when no triangle's bounds come within a ten-thousandth of
-    /// the mesh's size of other's.
-    bool mayTouch(dGeomID mesh, dGeomID other) const;
+    /// Whether the geom other, by its bounds (dGeomGetAABB) grown by grow
+    /// each way, may touch the mesh geom built from this grid's mesh,
+    /// wherever that is placed. False only when no triangle's bounds come
+    /// within a ten-thousandth of the mesh's size of other's.
+    bool mayTouch(dGeomID mesh, dGeomID other, double grow = 0.0) const;
 
 private:
     /// The same for bounds given in the mesh's coordinates.

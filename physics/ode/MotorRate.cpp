@@ -7,19 +7,16 @@ namespace physics {
 
 namespace {
 
-// Rate that sets one motor apart from the next, radians per second: far above
-// the rounding of the solver's rows (a drive motor's rate is some 20 rad/s),
-// far below anything a wheel shows (a thousandth of a degree in half an
-// hour).
-constexpr double kRateSpacing = 1e-9;
-// Motors numbered this far apart share a rate again; their wheels are not
-// one another's mirror image.
-constexpr long kDistinctRates = 8;
-// Share of the world's softness that sets one motor's row apart from the
-// next: the rows' forces then part by some 1e-8 where they would tie, far
-// above the solver's rounding; the softness itself (1e-10) is far below
-// anything a wheel shows.
-constexpr double kCfmSpacing = 1e-2;
+// Softness that sets one motor's row apart from the next: far above the
+// solver's rounding, so that no two rows tie (without it, rough drives with
+// wheels in the air failed steps), and far below anything a wheel shows, so
+// that mirror-image drives stay mirror images (to a millionth of a degree;
+// a hundred times more parted them by a ten-thousandth). It does not scale
+// with the world's softness, which may be 0.
+constexpr double kCfmSpacing = 1e-9;
+// Motors numbered this far apart share a softness again; their wheels are
+// not one another's mirror image.
+constexpr long kDistinctRows = 8;
 
 // How far inside its stops a servo aims, degrees.
 constexpr double kStopMargin = 0.01;
@@ -69,14 +66,9 @@ double servoRate(double error, double restoreSpeed, double maxTorque, double ine
     return std::min(std::max(rate, -fastest), fastest);
 }
 
-double distinctRate(double rate, long motorNumber)
+double motorRowCfm(double worldCfm, long motorNumber)
 {
-    return rate + kRateSpacing * static_cast<double>(motorNumber % kDistinctRates);
-}
-
-double distinctCfm(double worldCfm, long motorNumber)
-{
-    return worldCfm * (1.0 + kCfmSpacing * static_cast<double>(motorNumber % kDistinctRates));
+    return worldCfm + kCfmSpacing * static_cast<double>(motorNumber % kDistinctRows);
 }
 
 } // namespace physics

@@ -26,22 +26,13 @@ double servoRate(double error, double restoreSpeed, double maxTorque, double ine
 /// the layer sets to 0), so an axis aimed exactly at a stop could stay there.
 double servoTarget(double desired, double low, double high);
 
-/// The rate a motor gives its axis (radians per second), set apart in its
-/// last digits by the motor's number, the order in which it was made. ODE's
-/// direct solver fails ("LCP internal error, s <= 0") when two rows of its
-/// system reach a bound at exactly the same point, and the mirror-image
-/// wheels of a car on one body have rows equal to the last bit: two motors
-/// never aim at quite the same rate. This sets their rows apart only while a
-/// wheel is off its rate: a wheel already turning at its own rate cancels
-/// its offset.
-double distinctRate(double rate, long motorNumber);
-
 /// The softness (constraint force mixing) of a motor's row: the world's,
-/// set apart by the motor's number. Two wheels in the air on one body, whose
-/// turning only their motors move, keep in their speeds whatever sets their
-/// rates or bounds apart: after a step at one bound, both reach the other in
-/// the next step at exactly the same point, and the solver fails. Only the
-/// softness of a row is not carried over from step to step.
-double distinctCfm(double worldCfm, long motorNumber);
+/// plus a small step for each motor number. Two wheels in the air on one
+/// body, whose turning only their motors move, have rows equal to the last
+/// bit; after a step at one bound of their torque both reach the other in
+/// the next step at exactly the same point, and ODE's direct solver fails
+/// ("LCP internal error, s <= 0"). Their speeds carry over whatever sets
+/// their rates or bounds apart; only a row's softness is not carried over.
+double motorRowCfm(double worldCfm, long motorNumber);
 
 } // namespace physics

@@ -1,7 +1,6 @@
 #include "physics/GearedMotor.h"
 
 #include "physics/Joint.h"
-#include "physics/ode/MotorRate.h"
 #include "physics/src/OdeConversions.h"
 
 #include <algorithm>
@@ -16,6 +15,7 @@ void GearedMotor::init(const GearedMotorData& description)
     data = description;
     data.throttle = std::min(1.0f, std::max(-1.0f, data.throttle));
     initialised = true;
+    data.joint->makeMotorRow(data.jointAxisNum, number);
     apply();
 }
 
@@ -44,8 +44,7 @@ void GearedMotor::apply()
     // brakes anything faster; without torque the axis coasts.
     const double velocity = data.throttle * degreesToRadians(data.maxVelocity);
     const double torque = data.throttle == 0.0f ? 0.0 : data.maxTorque;
-    data.joint->setAxisMotor(data.jointAxisNum, distinctRate(velocity, number), torque);
-    data.joint->setAxisMotorCfm(data.jointAxisNum, distinctCfm(data.joint->worldCfm(), number));
+    data.joint->setAxisMotor(data.jointAxisNum, velocity, torque);
     // ODE does not wake a sleeping body when a motor changes.
     data.joint->wakeSolids();
 }

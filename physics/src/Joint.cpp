@@ -2,6 +2,7 @@
 
 #include "physics/MaterialMixing.h"
 #include "physics/Solid.h"
+#include "physics/ode/MotorRate.h"
 #include "physics/src/OdeConversions.h"
 #include "physics/src/Pose.h"
 #include "physics/src/RigidGroup.h"
@@ -115,6 +116,11 @@ void Joint::init(const JointData& description)
             dJointSetHinge2Param(joint, dParamFudgeFactor, 0.0);
         }
         // The spin axis keeps ODE's default: no stops, whatever its limits say.
+        for (int i = 0; i < 2; ++i) {
+            if (motorNumbers[i] >= 0) {
+                makeMotorRow(i, motorNumbers[i]);
+            }
+        }
     }
 
     const std::shared_ptr<RigidGroup> group0 = data.solid0->group;
@@ -304,6 +310,19 @@ Vec3 Joint::getAnchor() const
     return toVec3(to);
 }
 
+void Joint::spinDirection(double direction[3]) const
+{
+    const Vec3& d = data.axis[1].direction;
+    const dReal from[3] = {d.x, d.y, d.z};
+    if (!reference || data.solid1->isStatic()) {
+        for (int i = 0; i < 3; ++i)
+            direction[i] = from[i];
+        return;
+    }
+    const Pose turn = data.solid1->worldPose() * inverse(reference->pose[1]);
+    turn.turn(from, direction);
+}
+
 void Joint::setAxisMotor(int axis, double velocity, double maxTorque)
 {
     assert(isWheel() && "motors drive wheel joints");
@@ -314,18 +333,14 @@ void Joint::setAxisMotor(int axis, double velocity, double maxTorque)
     dJointSetHinge2Param(joint, axis == 0 ? dParamFMax : dParamFMax2, maxTorque);
 }
 
-void Joint::setAxisMotorCfm(int axis, double cfm)
+void Joint::makeMotorRow(int axis, long motorNumber)
 {
+    motorNumbers[axis] = motorNumber;
     if (!isWheel()) {
         return;
     }
-    dJointSetHinge2Param(joint, axis == 0 ? dParamCFM : dParamCFM2, cfm);
-}
-
-double Joint::worldCfm() const
-{
-    dBodyID body = dJointGetBody(joint, 0);
-    return body != nullptr ? dWorldGetCFM(dBodyGetWorld(body)) : 0.0;
+    dJointSetHinge2Param(joint, axis == 0 ? dParamCFM : dParamCFM2,
+                         motorRowCfm(dWorldGetCFM(world), motorNumber));
 }
 
 double Joint::axisInertia(int axis) const

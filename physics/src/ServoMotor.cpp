@@ -15,6 +15,7 @@ void ServoMotor::init(const ServoMotorData& description)
     assert(description.jointAxisNum == 0 || description.jointAxisNum == 1);
     data = description;
     initialised = true;
+    data.joint->makeMotorRow(data.jointAxisNum, number);
     data.joint->wakeSolids();
 }
 
@@ -54,8 +55,7 @@ void ServoMotor::update(double stepSize)
         velocity = servoRate(error, data.restoreSpeed, data.maxTorque,
                              data.joint->axisInertia(data.jointAxisNum), stepSize);
     }
-    data.joint->setAxisMotor(data.jointAxisNum, distinctRate(velocity, number), data.maxTorque);
-    data.joint->setAxisMotorCfm(data.jointAxisNum, distinctCfm(data.joint->worldCfm(), number));
+    data.joint->setAxisMotor(data.jointAxisNum, velocity, data.maxTorque);
 }
 
 } // namespace physics

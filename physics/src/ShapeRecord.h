@@ -31,9 +31,8 @@ struct ShapeRecord {
     double plane[4] = {0.0, 1.0, 0.0, 0.0};
     dGeomID geom = nullptr;
     dTriMeshDataID meshData = nullptr;
-    /// Mesh: the triangles that face against their neighbours, which box
-    /// contacts take as facing the other way (see keepFrontFaceContacts).
-    std::vector<bool> turnedTriangles;
+    /// Mesh: the triangles as ODE reads them, wound alike (see woundAlike).
+    std::vector<int> triangles;
     /// Mesh: its heights, to leave out tests of shapes that are clear of it.
     MeshHeightGrid heights;
 };

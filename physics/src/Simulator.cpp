@@ -60,6 +60,7 @@ Simulator::Simulator() : contacts(std::make_unique<ContactBuffer>())
     staticSpace = dSimpleSpaceCreate(nullptr);
     dynamicSpace = createMovingSpace();
     contactGroup = dJointGroupCreate(0);
+    lookAheadProbe = dCreateSphere(nullptr, 1.0);
     dWorldSetContactSurfaceLayer(world, kContactSurfaceLayer);
     dWorldSetERP(world, kJointErp);
     dWorldSetAutoDisableFlag(world, 0);
@@ -87,6 +88,7 @@ Simulator::~Simulator()
         solids.pop_back();
     }
     dJointGroupDestroy(contactGroup);
+    dGeomDestroy(lookAheadProbe);
     dSpaceDestroy(dynamicSpace);
     dSpaceDestroy(staticSpace);
     dWorldDestroy(world);
@@ -340,28 +342,53 @@ void Simulator::collidePair(dxGeom* a, dxGeom* b)
         }
     }
 
+    // A fast sphere over static ground also meets what it will reach in
+    // this step.
+    const bool sphereFirst = shapeA->type == ShapeType::Sphere && bodyB == nullptr;
+    const bool sphereSecond = shapeB->type == ShapeType::Sphere && bodyA == nullptr;
+    const double reach =
+        sphereFirst || sphereSecond ? lookAhead(sphereFirst ? a : b, stepSize) : 0.0;
+
     // A shape clear of every triangle gets nothing from the mesh test, which
     // would walk the whole mesh's tree to find that out.
     const bool meshFirst = shapeA->type == ShapeType::Mesh;
     if ((meshFirst || shapeB->type == ShapeType::Mesh) &&
-        !(meshFirst ? shapeA : shapeB)->heights.mayTouch(meshFirst ? a : b, meshFirst ? b : a)) {
+        !(meshFirst ? shapeA : shapeB)
+             ->heights.mayTouch(meshFirst ? a : b, meshFirst ? b : a, reach)) {
         return;
     }
 
     dContact* points = contacts->points.data();
-    int count = dCollide(a, b, static_cast<int>(maxContacts), &points[0].geom, sizeof(dContact));
+    const int capacity = static_cast<int>(maxContacts);
+    int count = dCollide(a, b, capacity, &points[0].geom, sizeof(dContact));
+    if (count > 0 && (shapeA->type == ShapeType::Mesh || shapeB->type == ShapeType::Mesh)) {
+        count = keepFrontFaceContacts(points, count, meshFirst ? a : b, meshFirst);
+    }
+    if (reach > 0.0) {
+        count = addContactsAhead(points, std::max(count, 0), capacity, lookAheadProbe,
+                                 sphereFirst ? a : b, sphereFirst ? b : a, sphereFirst, reach,
+                                 stepSize);
+    }
     if (count <= 0) {
         return;
     }
-    if (shapeA->type == ShapeType::Mesh || shapeB->type == ShapeType::Mesh) {
-        count = keepFrontFaceContacts(points, count, meshFirst ? a : b, meshFirst,
-                                      (meshFirst ? shapeA : shapeB)->turnedTriangles);
-    }
     count = mergeCoincidentContacts(points, count);
     const dSurfaceParameters surface = odeSurface(mixMaterials(shapeA->material, shapeB->material));
+    // A wheel's contacts grip along the way it rolls; others along the way
+    // they slide, or the moving shape's own axes.
+    double spin[3] = {0.0, 0.0, 0.0};
+    const bool rolls = (shapeA->type == ShapeType::Sphere && shapeA->solid->spinAxis(spin)) ||
+                       (shapeB->type == ShapeType::Sphere && shapeB->solid->spinAxis(spin));
+    const dReal rollingAxis[3] = {spin[0], spin[1], spin[2]};
+    const dReal* rotation = dGeomGetRotation(bodyA != nullptr ? a : b);
+    const dReal ownX[3] = {rotation[0], rotation[4], rotation[8]};
+    const dReal ownZ[3] = {rotation[2], rotation[6], rotation[10]};
+    const dReal* ownAxes[2] = {ownX, ownZ};
     for (int i = 0; i < count; ++i) {
         dContact& contact = points[i];
         contact.surface = surface;
+        setFrictionDirection(contact, rolls ? rollingAxis : nullptr, bodyA, bodyB, ownAxes);
+        limitClosingSpeed(contact, stepSize);
         dJointID joint = dJointCreateContact(world, contactGroup, &contact);
         dJointAttach(joint, bodyA, bodyB);
     }

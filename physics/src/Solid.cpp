@@ -191,13 +191,13 @@ void Solid::addShape(const ShapeData& data)
         assert(!group && "meshes belong on static solids");
         const auto& mesh = static_cast<const MeshShapeData&>(data);
         shape->meshData = dGeomTriMeshDataCreate();
-        // Read in place: the vertices are floats and the indices 32-bit.
-        static_assert(sizeof(dTriIndex) == sizeof(int), "mesh indices are read in place");
+        // The vertices are read in place; the triangles from a copy wound
+        // alike, so that spheres meet every triangle from its front.
+        shape->triangles = woundAlike(mesh.triangles, mesh.numTriangles);
+        static_assert(sizeof(dTriIndex) == sizeof(int), "mesh indices are 32-bit");
         dGeomTriMeshDataBuildSingle(shape->meshData, mesh.vertices, 3 * sizeof(float),
-                                    mesh.numVertices, mesh.triangles, 3 * mesh.numTriangles,
-                                    3 * sizeof(int));
-        shape->turnedTriangles =
-            trianglesFacingAgainstNeighbours(mesh.triangles, mesh.numTriangles);
+                                    mesh.numVertices, shape->triangles.data(),
+                                    3 * mesh.numTriangles, 3 * sizeof(int));
         shape->heights =
             MeshHeightGrid(mesh.vertices, mesh.numVertices, mesh.triangles, mesh.numTriangles);
         shape->geom = dCreateTriMesh(space, shape->meshData, nullptr, nullptr, nullptr);
@@ -281,6 +281,17 @@ double Solid::axisMoment(const double direction[3]) const
 bool Solid::isJoinedTo(const Solid* other) const
 {
     return std::find(joinedSolids.begin(), joinedSolids.end(), other) != joinedSolids.end();
+}
+
+bool Solid::spinAxis(double axis[3]) const
+{
+    for (const Joint* joint : joints) {
+        if (joint->isWheel() && joint->getData().solid1 == this) {
+            joint->spinDirection(axis);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Solid::placeStaticGeoms()

@@ -94,6 +94,30 @@ TEST(DriveCsv, HeldKeysDriveTheActiveCarAndTabMovesThemToTheOther)
     }
 }
 
+TEST(DriveCsv, OnTheFlatGroundBothCarsStandWhereTheyWerePutAtHeightZero)
+{
+    // No terrain under them: nothing rolls the cars (on the terrain the
+    // second one rolls downhill toward +z), and their wheels, one radius
+    // above the chassis's floor, stand on height 0.
+    DriveProgram drive;
+    const DriveProgram::Result result =
+        drive.run({"--ground", "flat", "--csv", "rows.csv", "none 3"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::string head;
+    const std::vector<Row> rows = DriveProgram::parseCsv(drive.read("rows.csv"), head);
+    const float startZ[2] = {10.0f, 100.0f};
+    for (int car = 0; car < 2; ++car) {
+        SCOPED_TRACE("car " + std::to_string(car));
+        const Row end = at(rows, car, 3.0);
+        EXPECT_NEAR(end.x, 32.0, 0.01);
+        EXPECT_NEAR(end.z, startZ[car], 0.01);
+        // The chassis's centre is at the wheels' centres: a wheel radius up.
+        EXPECT_NEAR(end.y, 1.5, 0.01);
+        EXPECT_EQ(end.wheelsDown, 4);
+        EXPECT_LT(std::fabs(end.roll) + std::fabs(end.pitch), 0.1);
+    }
+}
+
 TEST(DriveCsv, OneRowPerCarPerInterval)
 {
     struct Case {

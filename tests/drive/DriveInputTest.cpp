@@ -37,6 +37,9 @@ TEST(DriveInput, BadScriptsAndOptionsExitTwoWithOneLineAndWriteNothing)
         {"a CSV interval shorter than a frame", {"--every", "0.001", "up 1"}, "--every"},
         {"a plot size that is not WxH", {"--plot-size", "wide", "up 1"}, "--plot-size"},
         {"a plot that is not a PNG", {"--plot", "out.jpg", "up 1"}, ".png"},
+        {"a ground the tool does not have",
+         {"--ground", "ice", "up 1"},
+         "--ground: expected terrain or flat, got 'ice'"},
         {"an output folder that does not exist",
          {"--csv", "no/such.csv", "up 1"},
          "no folder 'no'"},
@@ -69,9 +72,9 @@ TEST(DriveInput, HelpNamesEveryOptionAndRunsNothing)
     const DriveProgram::Result result = drive.run({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    for (const char* option :
-         {"--script-file", "--dt", "--csv", "--every", "--plot", "--plot-size", "--frames",
-          "--every-frames", "--frame-size", "--physics-view", "--panel", "--data", "--quiet"}) {
+    for (const char* option : {"--script-file", "--dt", "--csv", "--every", "--plot", "--plot-size",
+                               "--frames", "--every-frames", "--frame-size", "--physics-view",
+                               "--panel", "--ground", "--data", "--quiet"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(drive.files(), std::vector<std::string>{});

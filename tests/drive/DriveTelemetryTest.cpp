@@ -40,25 +40,20 @@ int darkMapPixels(const QImage& plot)
     return dark;
 }
 
-std::string repeated(const std::string& start, const std::string& step, int times)
-{
-    std::string script = start;
-    for (int i = 0; i < times; ++i)
-        script += "; " + step;
-    return script + "; none 2";
-}
+/// Over the ramp at speed and on toward the far wall: each script overturns
+/// the active car on this engine. Which of them do depends on small changes
+/// of the engine, so it is enough that one does; each one that does is
+/// checked. (Turning alone cannot roll the car on even ground: the tyres let
+/// go at 0.8 g, and the car tips only at 1.4 g.)
+const std::string overturning[] = {
+    "up 2; up+left 0.4; up 2; up+right 1.4; up 2; none 2",
+    "up 2; up+left 0.3; up 2.5; up+right 1; up 2; none 2",
+    "up 2; up+left 0.5; up 2.5; up+right 1; up 2; none 2",
+};
 
 TEST(DriveTelemetry, AnOverturnedCarShowsInTheCsvAndOnThePlot)
 {
-    // Hard steering at speed, left and right in turn: each script overturns
-    // the active car on this engine, one by the ramp's edge. Which of them
-    // do depends on small changes of the engine, so it is enough that one
-    // does; each one that does is checked.
-    const std::string scripts[] = {
-        repeated("up 3", "up+left 2; up+right 2", 6),
-        "up 3; up+left 2; none 3",
-        repeated("up 3", "up+left 2.5; up+right 2.5", 5),
-    };
+    const auto& scripts = overturning;
     // The plot of a drive that overturns nothing, for its dark pixels.
     DriveProgram calm;
     ASSERT_EQ(calm.run({"--plot", "calm.png", "none 1; up 4; up+left 1"}).status, 0);
@@ -82,10 +77,10 @@ TEST(DriveTelemetry, AnOverturnedCarShowsInTheCsvAndOnThePlot)
             mostRoll = std::max(mostRoll, std::fabs(r.roll));
             if (over == nullptr && std::fabs(r.roll) > 90)
                 over = &r;
-            // Settled on the ground, standing: three or four wheels on it
-            // (the rigid car may rock on three), and level within a few
-            // degrees.
-            if (r.time >= 1.0 && r.time <= 2.0) {
+            // The car the keys never drive, settled on the ground: three or
+            // four wheels on it (the rigid car may rock on three), and level
+            // within a few degrees.
+            if (r.car == 0 && r.time >= 1.0 && r.time <= 2.0) {
                 EXPECT_GE(r.wheelsDown, 3) << "car " << r.car << " at " << r.time << " s";
                 EXPECT_LT(tilt(r), 15.0) << "car " << r.car << " at " << r.time << " s";
             }
@@ -105,7 +100,10 @@ TEST(DriveTelemetry, AnOverturnedCarShowsInTheCsvAndOnThePlot)
         const QImage plot(QString::fromStdString(drive.path("drive.png")));
         ASSERT_FALSE(plot.isNull());
         const int dark = darkMapPixels(plot);
-        EXPECT_GE(dark, calmDark + 20) << "no mark of the car tipped over: " << dark
+        // The mark is a dark disc of 5.5 pixels with a white cross, some 40
+        // pixels fully dark; the marks and labels beside it may cover much
+        // of it, never three quarters.
+        EXPECT_GE(dark, calmDark + 10) << "no mark of the car tipped over: " << dark
                                        << " dark pixels on the map, " << calmDark << " without";
     }
     EXPECT_GE(overturned, 1) << "none of the scripts overturns a car any more: choose another";
@@ -115,13 +113,8 @@ TEST(DriveTelemetry, AnOverturnedCarShowsInTheCsvAndOnThePlot)
 // as the window's R does; the keys drive it again afterwards.
 TEST(DriveTelemetry, UprightSetsAnOverturnedCarBackOnItsWheels)
 {
-    // As above: it is enough that one of the scripts overturns the car.
-    const std::string flips[] = {
-        repeated("up 3", "up+left 2; up+right 2", 6),
-        repeated("up 3", "up+left 2.5; up+right 2.5", 5),
-    };
     int righted = 0;
-    for (const std::string& flip : flips) {
+    for (const std::string& flip : overturning) {
         SCOPED_TRACE(flip);
         DriveProgram drive;
         const DriveProgram::Result result =
@@ -143,7 +136,7 @@ TEST(DriveTelemetry, UprightSetsAnOverturnedCarBackOnItsWheels)
         const Row lying = at(end - 5);
         std::printf("before upright: tilt %.1f degrees, %d wheels down\n", tilt(lying),
                     lying.wheelsDown);
-        if (tilt(lying) < 150)
+        if (tilt(lying) < 90)
             continue;
         ++righted;
         const Row standing = at(end - 2);

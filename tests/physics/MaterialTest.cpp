@@ -77,6 +77,50 @@ TEST(Materials, FrictionDecidesWhetherABoxSlidesDownASlope)
     }
 }
 
+TEST(Materials, ASlidingBoxStopsAsSoonWhicheverWayItSlides)
+{
+    // Coulomb friction opposes sliding with mu times the load whatever the
+    // direction: from 6 units/s a box stops in v^2 / (2 mu g). A friction
+    // pyramid on the world's axes holds up to sqrt 2 more diagonally, and
+    // the box stopped 30 % sooner sliding at 45 degrees than along an axis.
+    struct Case {
+        const char* name;
+        float slideDegrees; ///< about y from +z
+        float turnDegrees;  ///< the box's own turn about y
+    };
+    const Case cases[] = {
+        {"along z", 0.0f, 0.0f},        {"at 20 degrees", 20.0f, 0.0f},
+        {"at 45 degrees", 45.0f, 0.0f}, {"at 70 degrees", 70.0f, 0.0f},
+        {"along x", 90.0f, 0.0f},       {"turned 30, at 45 degrees", 45.0f, 30.0f},
+    };
+    const float speed = 6.0f;
+    const Material box = materials::base;
+    const double mu = mixMaterials(box, materials::ground).friction;
+    const double expected = speed * speed / (2 * mu * 9.81);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        scene.addGroundPlane(0.0f, 1.0f, 0.0f, 0.0f);
+        Solid* solid = scene.addBox(Vec3{0.0f, 0.5f, 0.0f}, Vec3{1.0f, 1.0f, 1.0f}, box);
+        Matrix44 pose = rotationAbout(Vec3{0.0f, 1.0f, 0.0f}, c.turnDegrees);
+        pose[13] = 0.5f;
+        solid->setTransform(pose);
+        scene.run(0.5); // settled on the plane
+        const Vec3 start = position(solid);
+        const double a = c.slideDegrees * 3.14159265358979323846 / 180.0;
+        solid->setLinearVel(Vec3{static_cast<float>(speed * std::sin(a)), 0.0f,
+                                 static_cast<float>(speed * std::cos(a))});
+        scene.run(2.0);
+        const Vec3 end = position(solid);
+        const double slid = std::hypot(end.x - start.x, end.z - start.z);
+        // The contacts' softness and the 0.02 s steps: a few per cent.
+        EXPECT_NEAR(slid, expected, 0.05 * expected);
+        // Straight on: friction acts against the motion only.
+        const double across = (end.x - start.x) * std::cos(a) - (end.z - start.z) * std::sin(a);
+        EXPECT_NEAR(across, 0.0, 0.01 * expected);
+    }
+}
+
 TEST(Materials, DensityTimesVolumeIsTheMass)
 {
     const float pi = 3.14159265f;

@@ -3,7 +3,7 @@
 // off, the engine must not fail a single step, and every car must end up on
 // its wheels on the ground. Each car is one body with mirror-image wheels
 // whose rows can be equal to the last bit, which stalls the solver unless
-// the motors' rates are set apart.
+// each motor's row has a softness of its own.
 
 #include "tests/scene/SceneFixture.h"
 #include "tools/support/OdeMessages.h"

@@ -132,11 +132,26 @@ TEST(Driving, SteeringTurnsTheHeadingBothWays)
         s.hold({}, 2.0f);
         const float h0 = headingOf(s.active());
         float minUp = 1;
-        s.hold({World::KeyUp, c.key}, 3.0f, [&] { minUp = std::min(minUp, upOf(s.active())); });
+        float path = 0;
+        SbVec3f last = positionOf(s.active()->getChassis());
+        s.hold({World::KeyUp, c.key}, 3.0f, [&] {
+            minUp = std::min(minUp, upOf(s.active()));
+            const SbVec3f p = positionOf(s.active()->getChassis());
+            path += std::hypot(p[0] - last[0], p[2] - last[2]);
+            last = p;
+        });
         const float change = turned(h0, headingOf(s.active()));
-        std::printf("steer %s: heading changed %.1f degrees, lowest up %.3f\n", c.name, change,
-                    minUp);
-        EXPECT_GE(change * c.sign, 30.0f);
+        // At full lock the wheels' 20 degrees on the 5.1 wheelbase turn the
+        // car on a circle of 5.1 / tan 20 = 14 units; sliding wide at speed
+        // widens it (by 1.4 at up to 18 units/s on the flat plane), so over
+        // the path driven the heading turns at least as a 28-unit circle.
+        const float lockRadius = 5.1f / std::tan(20.0f * float(M_PI) / 180.0f);
+        const float least = path / (2.0f * lockRadius) * 180.0f / float(M_PI);
+        std::printf("steer %s: heading changed %.1f degrees over %.1f units (at least %.1f), "
+                    "lowest up %.3f\n",
+                    c.name, change, path, least, minUp);
+        EXPECT_GE(path, 5.0f) << "the car hardly moved";
+        EXPECT_GE(change * c.sign, least);
         EXPECT_GE(minUp, 0.9f);
     }
 }

@@ -158,6 +158,112 @@ TEST_F(GroundOnly, SpheresNeitherSinkIntoNorFloatAboveTheTerrain)
     EXPECT_GE(counted, 100);
 }
 
+// The plane of the terrain's collision triangle under (x, z): a point on it
+// and its upward unit normal. Each cell holds two triangles, the first
+// (toward the cell's lowest corner) and the second, in the mesh's order.
+struct TrianglePlane {
+    SbVec3f point;
+    SbVec3f normal;
+};
+TrianglePlane triangleUnder(const Terrain& terrain, float x, float z)
+{
+    const int columns = static_cast<int>(terrain.getColumns());
+    const float cellX = terrain.getSizeX() / (columns - 1);
+    const float cellZ = terrain.getSizeZ() / (terrain.getRows() - 1);
+    const int u = static_cast<int>(x / cellX);
+    const int v = static_cast<int>(z / cellZ);
+    const bool second = x / cellX - u + z / cellZ - v > 1.0f;
+    const std::int32_t* corner = terrain.getMeshTriangles() + 6 * (v * (columns - 1) + u);
+    if (second)
+        corner += 3;
+    const float* vertices = terrain.getMeshVertices();
+    auto vertex = [vertices](std::int32_t i) {
+        return SbVec3f(vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]);
+    };
+    const SbVec3f a = vertex(corner[0]), b = vertex(corner[1]), c = vertex(corner[2]);
+    SbVec3f n = (b - a).cross(c - a);
+    if (n[1] < 0)
+        n = -n;
+    n.normalize();
+    return {a, n};
+}
+
+// The terrain's mesh lists the first triangle of each cell facing up and
+// the second facing down, and ODE's sphere test meets a triangle only from
+// the side it faces. Spheres and boxes dropped over either triangle of a
+// cell come to rest on it alike: centre one radius or half-size from the
+// triangle's plane, less at most the depth that resting contacts keep.
+// The depth a resting contact keeps: the layer's surface layer, 0.001.
+constexpr float restingDepth = 0.001f;
+TEST_F(GroundOnly, SpheresAndBoxesRestOnBothTrianglesOfACell)
+{
+    struct Spot {
+        const char* name;
+        float x, z;
+    };
+    // Cells clear of the ramp and the cars' places; a quarter of the way
+    // into the first triangle, or three quarters into the second.
+    const float dz = 128.0f / 95.0f;
+    const Spot spots[] = {
+        {"cell (10, 20), first", 10.25f, 20.25f * dz},
+        {"cell (10, 20), second", 10.75f, 20.75f * dz},
+        {"cell (47, 62), first", 47.25f, 62.25f * dz},
+        {"cell (47, 62), second", 47.75f, 62.75f * dz},
+        {"cell (52, 88), first", 52.25f, 88.25f * dz},
+        {"cell (52, 88), second", 52.75f, 88.75f * dz},
+        {"cell (14, 80), first", 14.25f, 80.25f * dz},
+        {"cell (14, 80), second", 14.75f, 80.75f * dz},
+    };
+    struct Body {
+        const char* name;
+        physics::ShapeData* shape;
+        float reach; ///< radius or half-size
+    };
+    physics::SphereShapeData small;
+    small.radius = 0.3f;
+    small.material = physics::materials::base;
+    physics::SphereShapeData wheel;
+    wheel.radius = wheelRadius;
+    wheel.material = physics::materials::base;
+    physics::BoxShapeData box;
+    box.dimensions = {0.3f, 0.3f, 0.3f};
+    box.material = physics::materials::base;
+    const Body bodies[] = {{"sphere of 0.3", &small, 0.3f},
+                           {"wheel-sized sphere", &wheel, wheelRadius},
+                           {"box of 0.3", &box, 0.15f}};
+    for (const Spot& spot : spots) {
+        for (const Body& body : bodies) {
+            SCOPED_TRACE(std::string(body.name) + " over " + spot.name);
+            SetUp();
+            const TrianglePlane under = triangleUnder(scene->HMap, spot.x, spot.z);
+            const float start = body.reach + 0.3f;
+            // Dropped from just above the triangle.
+            const float surface = under.point[1] - ((spot.x - under.point[0]) * under.normal[0] +
+                                                    (spot.z - under.point[2]) * under.normal[2]) /
+                                                       under.normal[1];
+            physics::Solid* solid =
+                drop(*body.shape, spot.x, surface + start / under.normal[1], spot.z);
+            float lowest = 1e9f;
+            for (int step = 0; step < 30; ++step) {
+                world->simulator->simulate(internalStep);
+                const SbVec3f p = positionOf(solid);
+                const TrianglePlane now = triangleUnder(scene->HMap, p[0], p[2]);
+                lowest = std::min(lowest, (p - now.point).dot(now.normal));
+            }
+            const SbVec3f p = positionOf(solid);
+            const TrianglePlane now = triangleUnder(scene->HMap, p[0], p[2]);
+            const float rest = (p - now.point).dot(now.normal);
+            std::printf("%s over %s: rests %.5f from the triangle, lowest %.5f\n", body.name,
+                        spot.name, rest - body.reach, lowest - body.reach);
+            // Resting contacts keep up to the surface layer's depth; the
+            // softness under the body's weight adds a little.
+            EXPECT_GE(rest, body.reach - restingDepth - 1e-3f) << "sank";
+            EXPECT_LE(rest, body.reach + 1e-4f) << "floats";
+            EXPECT_GT(lowest, body.reach - 0.05f) << "sank into the triangle on landing";
+        }
+    }
+}
+
 // Distance of a point above the ramp's top face.
 float aboveRamp(const Scene& scene, const SbVec3f& p)
 {
@@ -222,6 +328,52 @@ TEST_F(GroundOnly, WallsStopBoxesThrownAtThem)
             ASSERT_GE(p[2], 0.0f) << "step " << step;
             ASSERT_LE(p[2], 128.0f) << "step " << step;
         }
+    }
+}
+
+// Where two wheels of the soak sank, falling with their upturned cars at
+// some 18.7 units/s: both over second triangles, which faced away from
+// them, and a first triangle for comparison. Found only once it was inside,
+// a wheel that fast met the ground up to a step's travel deep (0.37); it
+// now meets what it will reach within the step before it gets there.
+TEST_F(GroundOnly, AWheelFallingFastIsStoppedAtTheSurface)
+{
+    struct Spot {
+        const char* name;
+        float x, z;
+    };
+    const Spot spots[] = {{"seed 13's, second triangle", 48.766f, 7.336f},
+                          {"seed 32's, second triangle", 32.752f, 108.895f},
+                          {"a first triangle", 32.25f, 108.2f}};
+    const float fallSpeed = 18.7f;
+    physics::SphereShapeData wheel;
+    wheel.radius = wheelRadius;
+    wheel.material = physics::materials::base;
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        float deepest = 0.0f;
+        // Released at ten heights a tenth of a step's travel apart, so that
+        // the last step before the landing ends anywhere above the surface.
+        for (int k = 0; k < 10; ++k) {
+            SetUp();
+            const TrianglePlane under = triangleUnder(scene->HMap, spot.x, spot.z);
+            const float surface = under.point[1] - ((spot.x - under.point[0]) * under.normal[0] +
+                                                    (spot.z - under.point[2]) * under.normal[2]) /
+                                                       under.normal[1];
+            const float start = wheelRadius + 0.5f + k * 0.1f * fallSpeed * internalStep;
+            physics::Solid* solid = drop(wheel, spot.x, surface + start, spot.z);
+            solid->setLinearVel({0.0f, -fallSpeed, 0.0f});
+            for (int step = 0; step < 20; ++step) {
+                world->simulator->simulate(internalStep);
+                const SbVec3f p = positionOf(solid);
+                const TrianglePlane now = triangleUnder(scene->HMap, p[0], p[2]);
+                deepest = std::max(deepest, wheelRadius - (p - now.point).dot(now.normal));
+            }
+        }
+        std::printf("wheel falling at %.1f onto %s: at most %.3f deep\n", fallSpeed, spot.name,
+                    deepest);
+        // The contacts' softness as they take the landing: a few hundredths.
+        EXPECT_LT(deepest, 0.05f);
     }
 }
 

@@ -65,7 +65,7 @@ void setDown(Car* car, const SbRotation& turn, const SbVec3f& at);
 
 class DemoScene {
 public:
-    DemoScene();
+    explicit DemoScene(Scene::Ground ground = Scene::Ground::Terrain);
 
     /// Holds exactly the given keys for the given simulated seconds, stepping
     /// at the frame interval; calls check after every frame.
@@ -75,8 +75,11 @@ public:
 
     Car* car(int i) const { return world->cars[i]; }
     Car* active() const { return world->activeCar; }
-    /// Height of a body's centre above the terrain under it.
+    /// Height of a body's centre above the ground under it.
     float clearance(const PhysObject* body) const;
+    /// Turns a car standing still, every part of it, by degrees about the
+    /// vertical through its chassis's centre (positive toward its left).
+    void turnCar(Car* car, float degrees);
 
     World* world;
     Scene* scene;

@@ -79,6 +79,7 @@ RawOdeScene::RawOdeScene(const Terrain& terrain, CarBodies carBodies)
     staticSpace = dSimpleSpaceCreate(nullptr);
     dynamicSpace = physics::createMovingSpace();
     contactGroup = dJointGroupCreate(0);
+    lookAheadProbe = dCreateSphere(nullptr, 1.0);
     dWorldSetContactSurfaceLayer(world, kContactSurfaceLayer);
     dWorldSetERP(world, kJointErp);
     dWorldSetAutoDisableFlag(world, 0);
@@ -100,6 +101,7 @@ RawOdeScene::RawOdeScene(const Terrain& terrain, CarBodies carBodies)
 RawOdeScene::~RawOdeScene()
 {
     dJointGroupDestroy(contactGroup);
+    dGeomDestroy(lookAheadProbe);
     dSpaceDestroy(dynamicSpace);
     dSpaceDestroy(staticSpace);
     dWorldDestroy(world);
@@ -110,11 +112,10 @@ RawOdeScene::~RawOdeScene()
 void RawOdeScene::buildGround(const Terrain& terrain)
 {
     meshData = dGeomTriMeshDataCreate();
+    groundTriangles = physics::woundAlike(terrain.getMeshTriangles(), terrain.getTriangleCount());
     dGeomTriMeshDataBuildSingle(meshData, terrain.getMeshVertices(), 3 * sizeof(float),
-                                terrain.getVertexCount(), terrain.getMeshTriangles(),
+                                terrain.getVertexCount(), groundTriangles.data(),
                                 3 * terrain.getTriangleCount(), 3 * sizeof(std::int32_t));
-    turnedTriangles = physics::trianglesFacingAgainstNeighbours(terrain.getMeshTriangles(),
-                                                                terrain.getTriangleCount());
     groundHeights = physics::MeshHeightGrid(terrain.getMeshVertices(), terrain.getVertexCount(),
                                             terrain.getMeshTriangles(), terrain.getTriangleCount());
     dGeomID mesh = dCreateTriMesh(staticSpace, meshData, nullptr, nullptr, nullptr);
@@ -184,6 +185,17 @@ void RawOdeScene::buildCar(float x, float z, float y, float r)
         buildOneBodyCar(car, x, z, y, r);
     }
     cars.push_back(car);
+    // Each motor's row gets its softness once, as the layer makes it.
+    for (int i = 0; i < 4; ++i) {
+        dJointSetHinge2Param(
+            cars.back().wheelJoints[i], dParamCFM2,
+            physics::motorRowCfm(dWorldGetCFM(world), motorNumber(cars.back(), i, false)));
+    }
+    for (int i = 0; i < 2; ++i) {
+        dJointSetHinge2Param(
+            cars.back().wheelJoints[i], dParamCFM,
+            physics::motorRowCfm(dWorldGetCFM(world), motorNumber(cars.back(), i, true)));
+    }
     // Motors start released and the steering straight.
     setThrottle(cars.back(), 0.0f);
 }
@@ -206,6 +218,7 @@ dJointID RawOdeScene::addWheelJoint(dBodyID hub, dBodyID wheel, float cx, float 
     // wheels' steering is held straight by stops at 0.
     dJointID joint = dJointCreateHinge2(world, nullptr);
     dJointAttach(joint, hub, wheel);
+    static_cast<GeomInfo*>(dGeomGetData(dBodyGetFirstGeom(wheel)))->spinJoint = joint;
     dJointSetHinge2Anchor(joint, cx, y, cz);
     const dReal steer[3] = {0, 1, 0};
     const dReal spin[3] = {1, 0, 0};
@@ -398,11 +411,8 @@ void RawOdeScene::setThrottle(Car& car, float throttle)
     const double velocity = throttle * toRadians(kDriveVelocity * Scene::wheelRadius);
     const double torque = throttle == 0.0f ? 0.0 : kDriveTorque * Scene::wheelRadius;
     for (int i = 0; i < 4; ++i) {
-        dJointSetHinge2Param(car.wheelJoints[i], dParamVel2,
-                             physics::distinctRate(velocity, motorNumber(car, i, false)));
+        dJointSetHinge2Param(car.wheelJoints[i], dParamVel2, velocity);
         dJointSetHinge2Param(car.wheelJoints[i], dParamFMax2, torque);
-        dJointSetHinge2Param(car.wheelJoints[i], dParamCFM2,
-                             physics::distinctCfm(dWorldGetCFM(world), motorNumber(car, i, false)));
     }
 }
 
@@ -440,12 +450,8 @@ void RawOdeScene::stepOnce()
             const double error = target - dJointGetHinge2Angle1(joint);
             const double rate = physics::servoRate(error, kSteeringRestoreSpeed, torque,
                                                    steeringInertia(car, i), stepSize);
-            dJointSetHinge2Param(joint, dParamVel,
-                                 physics::distinctRate(rate, motorNumber(car, i, true)));
+            dJointSetHinge2Param(joint, dParamVel, rate);
             dJointSetHinge2Param(joint, dParamFMax, torque);
-            dJointSetHinge2Param(
-                joint, dParamCFM,
-                physics::distinctCfm(dWorldGetCFM(world), motorNumber(car, i, true)));
         }
     }
 
@@ -479,24 +485,53 @@ void RawOdeScene::collide(dGeomID a, dGeomID b)
             return;
         }
     }
-    // The layer's rule: shapes clear of the terrain's heights are not tested.
-    if ((dGeomGetClass(a) == dTriMeshClass && !groundHeights.mayTouch(a, b)) ||
-        (dGeomGetClass(b) == dTriMeshClass && !groundHeights.mayTouch(b, a))) {
+    // The layer's rules: a fast sphere over static ground looks ahead, and
+    // shapes clear of the terrain's heights are not tested.
+    const bool sphereFirst = dGeomGetClass(a) == dSphereClass && bodyB == nullptr;
+    const bool sphereSecond = dGeomGetClass(b) == dSphereClass && bodyA == nullptr;
+    const double reach =
+        sphereFirst || sphereSecond ? physics::lookAhead(sphereFirst ? a : b, stepSize) : 0.0;
+    if ((dGeomGetClass(a) == dTriMeshClass && !groundHeights.mayTouch(a, b, reach)) ||
+        (dGeomGetClass(b) == dTriMeshClass && !groundHeights.mayTouch(b, a, reach))) {
         return;
     }
     int count = dCollide(a, b, kMaxContacts, &contacts[0].geom, sizeof(dContact));
+    if (count > 0 && dGeomGetClass(a) == dTriMeshClass) {
+        count = physics::keepFrontFaceContacts(contacts.data(), count, a, true);
+    } else if (count > 0 && dGeomGetClass(b) == dTriMeshClass) {
+        count = physics::keepFrontFaceContacts(contacts.data(), count, b, false);
+    }
+    if (reach > 0.0) {
+        count = physics::addContactsAhead(contacts.data(), std::max(count, 0), kMaxContacts,
+                                          lookAheadProbe, sphereFirst ? a : b, sphereFirst ? b : a,
+                                          sphereFirst, reach, stepSize);
+    }
     if (count <= 0) {
         return;
     }
-    if (dGeomGetClass(a) == dTriMeshClass) {
-        count = physics::keepFrontFaceContacts(contacts.data(), count, a, true, turnedTriangles);
-    } else if (dGeomGetClass(b) == dTriMeshClass) {
-        count = physics::keepFrontFaceContacts(contacts.data(), count, b, false, turnedTriangles);
-    }
     count = physics::mergeCoincidentContacts(contacts.data(), count);
     const dSurfaceParameters& surface = surfaces[infoA->material][infoB->material];
+    // The layer's friction directions: a wheel's along the way it rolls.
+    // The wheels start unturned with their spin axes along x: the axis is
+    // the wheel body's x axis.
+    const bool rollsA = infoA->spinJoint != nullptr;
+    dJointID spinJoint = rollsA ? infoA->spinJoint : infoB->spinJoint;
+    dReal spin[3] = {0, 0, 0};
+    if (spinJoint != nullptr) {
+        const dReal* r = dBodyGetRotation(rollsA ? bodyA : bodyB);
+        spin[0] = r[0];
+        spin[1] = r[4];
+        spin[2] = r[8];
+    }
+    const dReal* rotation = dGeomGetRotation(bodyA != nullptr ? a : b);
+    const dReal ownX[3] = {rotation[0], rotation[4], rotation[8]};
+    const dReal ownZ[3] = {rotation[2], rotation[6], rotation[10]};
+    const dReal* ownAxes[2] = {ownX, ownZ};
     for (int i = 0; i < count; ++i) {
         contacts[i].surface = surface;
+        physics::setFrictionDirection(contacts[i], spinJoint != nullptr ? spin : nullptr, bodyA,
+                                      bodyB, ownAxes);
+        physics::limitClosingSpeed(contacts[i], stepSize);
         dJointAttach(dJointCreateContact(world, contactGroup, &contacts[i]), bodyA, bodyB);
     }
     contactCount += count;

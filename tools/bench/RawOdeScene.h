@@ -54,10 +54,12 @@ private:
     enum MaterialIndex { Wheel, Base, Ground, Wall, MaterialCount };
 
     /// What a contact needs of a geom, kept in its user data: its material,
-    /// and for a hub the wheel that turns on it.
+    /// for a hub the wheel that turns on it, and for a wheel the joint it
+    /// spins on.
     struct GeomInfo {
         MaterialIndex material = Ground;
         dBodyID wheel = nullptr;
+        dJointID spinJoint = nullptr;
     };
 
     struct Car {
@@ -96,9 +98,10 @@ private:
     dSpaceID staticSpace = nullptr;
     dSpaceID dynamicSpace = nullptr;
     dJointGroupID contactGroup = nullptr;
+    dGeomID lookAheadProbe = nullptr;
     dTriMeshDataID meshData = nullptr;
-    /// The terrain's triangles that face against their neighbours.
-    std::vector<bool> turnedTriangles;
+    /// The terrain's triangles wound alike, as the layer hands them to ODE.
+    std::vector<int> groundTriangles;
     physics::MeshHeightGrid groundHeights;
     dSurfaceParameters surfaces[MaterialCount][MaterialCount] = {};
     CarBodies carBodies;

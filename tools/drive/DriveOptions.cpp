@@ -68,6 +68,7 @@ std::string frameTooLarge(int width, int height)
 const char* const usageText =
     R"(usage: tolvane-drive [options] SCRIPT
        tolvane-drive [options] --script-file FILE
+       tolvane-drive [options] --replay RECORDING
 
 Drives the Tolvane demo's scene headless: holds the script's keys for
 simulated seconds, stepping the world at a fixed frame interval, and writes
@@ -83,8 +84,20 @@ car back on its wheels where it is, as R does in the window, taking no
 frame of its own. Escape is refused (it would end the drive).
 '#' starts a comment to the end of the line.
 
+A RECORDING, made by "tolvane --record RECORDING", is a session of the
+program's window: the replay steps the same scene with the recorded
+intervals and keys, checks every recorded checkpoint (the simulated time
+and each car's chassis pose) to the last bit, and writes the same outputs
+as a script's drive. Its steps are the frames: --every and the plot count
+them at their mean interval, and the CSV's time is the session's own. A
+checkpoint that differs ends the replay with status 1 (the outputs then
+cover the replay up to it); a recording by another build of the program,
+or a line that is not a record, is refused with status 2; a recording cut
+short (a killed session) is replayed up to its last whole record.
+
 options:
   --script-file FILE  read the script from FILE ('-' for standard input)
+  --replay RECORDING  replay a recorded session of the window instead
   --dt SECONDS        frame interval (default 1/60)
   --csv FILE|-        write a CSV of both cars as the drive goes ('-' for
                       standard output), one row per car per interval:
@@ -110,6 +123,12 @@ options:
                       frames: collision shapes, the last step's contact
                       points and normals, joints, centres of mass
   --panel             draw the window's panel (its F1) into the frames
+  --ground terrain|flat
+                      what the cars drive on: the demo's terrain with its
+                      walls and ramp (default), or an unbounded flat plane
+                      at height 0 with nothing else on it, the cars placed
+                      as at start-up, to measure a car without the terrain
+                      in the way
   --data DIR          folder searched first for the texture images
                       (TerrainTexture.jpg, WheelTexture.jpg); then the
                       working directory, the installed data folder, and for a
@@ -176,7 +195,7 @@ bool parseSize(const std::string& text, int& width, int& height)
     return true;
 }
 
-bool readFile(const std::string& path, std::string& text, std::string& error)
+bool readFile(const char* option, const std::string& path, std::string& text, std::string& error)
 {
     if (path == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -184,12 +203,13 @@ bool readFile(const std::string& path, std::string& text, std::string& error)
     }
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
-        error = "--script-file: " + inQuotes(path) + " is a folder";
+        error = std::string(option) + ": " + inQuotes(path) + " is a folder";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "--script-file: cannot read " + inQuotes(path) + ": " + std::strerror(errno);
+        error =
+            std::string(option) + ": cannot read " + inQuotes(path) + ": " + std::strerror(errno);
         return false;
     }
     std::ostringstream contents;
@@ -266,6 +286,7 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
     std::string scriptFile;
     bool haveScript = false;
     bool haveScriptFile = false;
+    bool haveDt = false;
     bool haveEvery = false;
     bool havePlotSize = false;
     bool haveEveryFrames = false;
@@ -309,7 +330,7 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
         }
         const char* const valued[] = {"--script-file", "--dt",        "--csv",    "--every",
                                       "--plot",        "--plot-size", "--frames", "--every-frames",
-                                      "--frame-size",  "--data"};
+                                      "--frame-size",  "--data",      "--ground", "--replay"};
         bool known = false;
         for (const char* v : valued)
             known = known || name == v;
@@ -337,6 +358,7 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
                 error = "--dt: expected seconds from 0.0001 to 1, got " + inQuotes(value);
                 return false;
             }
+            haveDt = true;
         } else if (name == "--csv") {
             csvPath = value;
         } else if (name == "--every") {
@@ -377,6 +399,17 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
             haveFrameSize = true;
         } else if (name == "--data") {
             dataDir = value;
+        } else if (name == "--ground") {
+            if (value == "terrain") {
+                ground = Scene::Ground::Terrain;
+            } else if (value == "flat") {
+                ground = Scene::Ground::Flat;
+            } else {
+                error = "--ground: expected terrain or flat, got " + inQuotes(value);
+                return false;
+            }
+        } else if (name == "--replay") {
+            replayPath = value;
         }
     }
 
@@ -398,22 +431,39 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
         error = std::string(physicsView ? "--physics-view" : "--panel") + " needs --frames";
         return false;
     }
-    // The CSV samples frames; a shorter interval would repeat them.
-    if (csvEvery < dt * (1 - 1e-9)) {
+    // The CSV samples frames; a shorter interval would repeat them. A
+    // replay's frames are known once its recording is read.
+    if (replayPath.empty() && csvEvery < dt * (1 - 1e-9)) {
         error = "--every: the interval is shorter than the frame interval (--dt)";
         return false;
     }
 
-    if (haveScript && haveScriptFile) {
+    if (!replayPath.empty()) {
+        // The recording holds the keys and the intervals.
+        if (haveScript || haveScriptFile) {
+            error = "--replay takes no script: the recording holds the keys";
+            return false;
+        }
+        if (haveDt) {
+            error = "--replay takes no --dt: the recording holds every step's interval";
+            return false;
+        }
+        // Replayed anywhere else, the session's poses could not be met.
+        if (ground != Scene::Ground::Terrain) {
+            error =
+                "--replay takes no --ground flat: a session is replayed on the window's terrain";
+            return false;
+        }
+        if (!readFile("--replay", replayPath, replayText, error))
+            return false;
+    } else if (haveScript && haveScriptFile) {
         error = "both a script argument and --script-file given";
         return false;
-    }
-    if (!haveScript && !haveScriptFile) {
+    } else if (!haveScript && !haveScriptFile) {
         error = "no script given (see --help)";
         return false;
-    }
-    if (haveScriptFile) {
-        if (!readFile(scriptFile, script, error))
+    } else if (haveScriptFile) {
+        if (!readFile("--script-file", scriptFile, script, error))
             return false;
         scriptSource = scriptFile;
     } else {

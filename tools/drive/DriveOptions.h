@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Scene.h"
 #include "tools/drive/TrackPlot.h"
 
 #include <string>
@@ -14,6 +15,11 @@ public:
     std::string script;
     /// Where the script came from, for messages: "argument" or the file name.
     std::string scriptSource = "argument";
+
+    /// --replay: a recording of the program's window to step through in
+    /// place of a script; empty for none. Its text is read into replayText.
+    std::string replayPath;
+    std::string replayText;
 
     /// CSV output file, "-" for standard output, empty for none.
     std::string csvPath;
@@ -36,6 +42,9 @@ public:
     bool physicsView = false;
     bool panel = false;
 
+    /// What the cars drive on: the demo's terrain, or a flat plane.
+    Scene::Ground ground = Scene::Ground::Terrain;
+
     /// Folder searched first for the texture images, empty for none.
     std::string dataDir;
 
@@ -45,7 +54,7 @@ public:
     /// Set by --help: print the usage and stop.
     bool help = false;
 
-    /// Reads argv (reading the script file if one is named) and checks every
+    /// Reads argv (reading the script file or the recording if one is named) and checks every
     /// value and every output's folder. On failure returns false and sets
     /// error to one line, e.g. "--dt: not a number: 'x'".
     bool parse(int argc, char** argv, std::string& error);

@@ -8,13 +8,13 @@
 #include <Inventor/sensors/SoOneShotSensor.h>
 
 // The World and its scene live as long as the process, as in the program.
-DriveRecorder::DriveRecorder()
+DriveRecorder::DriveRecorder(Scene::Ground groundKind)
 {
     world = new World;
     world->initScene();
     // Stepped here at the frame interval, not by the wall clock.
     world->stepSensor->unschedule();
-    scene = new Scene(world);
+    scene = new Scene(world, groundKind);
     scene->assemble();
     gauges = std::make_unique<CarGauges>(*scene);
 }
@@ -39,6 +39,12 @@ CarState DriveRecorder::stateOf(const Car* car, double time) const
     return s;
 }
 
+void DriveRecorder::rightActiveCar()
+{
+    if (world->activeCar != nullptr)
+        rightCar(*scene, world->cars, *world->activeCar);
+}
+
 bool DriveRecorder::run(const DriveScript& script, double frameInterval, const Listener& listener)
 {
     dt = frameInterval;
@@ -49,8 +55,7 @@ bool DriveRecorder::run(const DriveScript& script, double frameInterval, const L
         if (listener.stepStarts)
             listener.stepStarts(step);
         if (step.upright) {
-            if (world->activeCar != nullptr)
-                rightCar(*scene, world->cars, *world->activeCar);
+            rightActiveCar();
             continue;
         }
         if (step.tab) {

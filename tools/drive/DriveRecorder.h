@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Scene.h"
 #include "tools/drive/CarState.h"
 #include "tools/drive/DriveScript.h"
 
@@ -10,7 +11,6 @@
 
 class Car;
 class CarGauges;
-class Scene;
 class World;
 
 /// The program's scene built headless, as the window shows it, and driven by
@@ -32,7 +32,7 @@ public:
 
     /// Builds the World and the scene. The scene graph's database must be
     /// initialised. One per process: the World keeps state of its own.
-    DriveRecorder();
+    explicit DriveRecorder(Scene::Ground ground = Scene::Ground::Terrain);
     ~DriveRecorder();
 
     /// Drives the script at dt seconds a frame; false if the listener ended it.
@@ -43,6 +43,9 @@ public:
 
     /// A car's state now, at the given simulated time.
     CarState stateOf(const Car* car, double time) const;
+    /// Rights the active car, as the window's R does (the script's upright
+    /// step, a recording's righting).
+    void rightActiveCar();
 
 private:
     void holdOnly(const std::vector<World::KeyEntry>& keys);

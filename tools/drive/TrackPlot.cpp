@@ -34,6 +34,13 @@ constexpr float reliefExaggeration = 3.0f;
 constexpr float panelHeight = 330.0f;
 /// Track points are kept this many pixels apart.
 constexpr float trackPixels = 0.5f;
+/// On the flat ground the map shows at least this rectangle from the
+/// origin, the size of the terrain the cars start on, and keeps this many
+/// units around every track.
+constexpr float flatAreaX = 64.0f;
+constexpr float flatAreaZ = 128.0f;
+constexpr float flatMargin = 8.0f;
+const QColor flatColour(160, 172, 146);
 
 const QColor rampColour(255, 140, 30); // the ramp's orange in the scene
 const QColor rampEdge(150, 70, 0);
@@ -85,11 +92,6 @@ float lambert(float nx, float ny, float nz)
     const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
     const float lit = (nx * l.x + ny * l.y + nz * l.z) / length;
     return std::clamp(0.45f + 0.55f * lit / l.y, 0.35f, 1.35f);
-}
-
-QPointF toMap(const QRectF& map, float scale, float x, float z)
-{
-    return QPointF(map.left() + x * scale, map.top() + z * scale);
 }
 
 std::string format(const char* pattern, double a, double b = 0.0, double c = 0.0)
@@ -162,7 +164,40 @@ void drawFlipMark(QPainter& p, const QPointF& c, bool over, float unit)
 
 } // namespace
 
-TrackPlot::TrackPlot(const Scene& scene) : terrain(scene.HMap), ramp(scene.getRamp()) {}
+TrackPlot::TrackPlot(const Scene& scene)
+    : terrain(scene.HMap), ramp(scene.getRamp()), flat(scene.getGround() == Scene::Ground::Flat)
+{
+    area = flat ? Area{0.0f, 0.0f, flatAreaX, flatAreaZ}
+                : Area{0.0f, 0.0f, terrain.getSizeX(), terrain.getSizeZ()};
+}
+
+QPointF TrackPlot::toMap(const QRectF& map, float scale, float x, float z) const
+{
+    return QPointF(map.left() + (x - area.x0) * scale, map.top() + (z - area.z0) * scale);
+}
+
+TrackPlot::Area TrackPlot::areaFor(const DriveRecord& record) const
+{
+    if (!flat)
+        return area;
+    // The terrain-sized rectangle the cars start in, grown to every track
+    // point with a margin and out to whole grid steps.
+    float low[2] = {0.0f, 0.0f};
+    float high[2] = {flatAreaX, flatAreaZ};
+    for (int car = 0; car < record.carCount(); ++car) {
+        for (const DriveRecord::TrackPoint& t : record.car(car).track) {
+            low[0] = std::min(low[0], t.x - flatMargin);
+            low[1] = std::min(low[1], t.z - flatMargin);
+            high[0] = std::max(high[0], t.x + flatMargin);
+            high[1] = std::max(high[1], t.z + flatMargin);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        low[i] = std::floor(low[i] / gridStep) * gridStep;
+        high[i] = std::ceil(high[i] / gridStep) * gridStep;
+    }
+    return Area{low[0], low[1], high[0] - low[0], high[1] - low[1]};
+}
 
 // A point (lx, ly, lz) of the box lands at lx * row 0 + ly * row 1 + lz *
 // row 2 + row 3. On the top face ly is half the height; x and z give two
@@ -186,7 +221,7 @@ bool TrackPlot::rampTopAt(float x, float z, float& y) const
     return true;
 }
 
-TrackPlot::Layout TrackPlot::layout(int width, int height) const
+TrackPlot::Layout TrackPlot::layout(int width, int height, const Area& shown) const
 {
     Layout l;
     // Sizes of text and lines follow the picture, from its design size.
@@ -198,8 +233,8 @@ TrackPlot::Layout TrackPlot::layout(int width, int height) const
     const float top = 64 * unit;
     const float underMap = 52 * unit; // the scale bar
     const float legendWidth = std::max(width * 0.36f, 120 * unit);
-    const float sizeX = terrain.getSizeX();
-    const float sizeZ = terrain.getSizeZ();
+    const float sizeX = shown.sizeX;
+    const float sizeZ = shown.sizeZ;
     const float mapHeight = height - top - underMap - panelHeight * unit;
     l.scale = std::max(
         0.01f, std::min((width - left - legendWidth - 12 * unit) / sizeX, mapHeight / sizeZ));
@@ -215,7 +250,7 @@ TrackPlot::Layout TrackPlot::layout(int width, int height) const
 
 DriveRecord::Settings TrackPlot::recordSettings(int width, int height, double dt, long frames) const
 {
-    const Layout l = layout(width, height);
+    const Layout l = layout(width, height, area);
     DriveRecord::Settings settings;
     settings.dt = dt;
     settings.frames = frames;
@@ -228,7 +263,8 @@ QImage TrackPlot::draw(const DriveRecord& record, int width, int height) const
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(246, 245, 240));
-    const Layout l = layout(width, height);
+    area = areaFor(record);
+    const Layout l = layout(width, height, area);
 
     drawGround(image, l.map, l.scale);
 
@@ -255,6 +291,14 @@ void TrackPlot::drawGround(QImage& image, const QRectF& map, float scale) const
         std::min(static_cast<int>(map.width()), image.width() - static_cast<int>(map.left()));
     const int h =
         std::min(static_cast<int>(map.height()), image.height() - static_cast<int>(map.top()));
+    if (flat) {
+        for (int j = 0; j < h; ++j) {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(map.top()) + j)) +
+                         static_cast<int>(map.left());
+            std::fill(line, line + w, flatColour.rgb());
+        }
+        return;
+    }
     const float low = terrain.getMinHeight();
     const float high = terrain.getMaxHeight();
     const float range = std::max(high - low, 1e-3f);
@@ -343,6 +387,8 @@ void TrackPlot::drawRampOutline(QPainter& p, const QRectF& map, float scale, flo
 
 void TrackPlot::drawWalls(QPainter& p, const QRectF& map, float unit) const
 {
+    if (flat)
+        return;
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(wallColour, 3.5f * unit, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.drawRect(map);
@@ -357,22 +403,24 @@ void TrackPlot::drawAxes(QPainter& p, const QRectF& map, float scale, float unit
 
     // A faint grid over the map, then ticks and numbers outside the walls.
     p.setPen(QPen(QColor(255, 255, 255, 70), 1.0f * unit, Qt::DashLine));
-    for (float x = gridStep; x < terrain.getSizeX() - 1e-3f; x += gridStep)
-        p.drawLine(toMap(map, scale, x, 0), toMap(map, scale, x, terrain.getSizeZ()));
-    for (float z = gridStep; z < terrain.getSizeZ() - 1e-3f; z += gridStep)
-        p.drawLine(toMap(map, scale, 0, z), toMap(map, scale, terrain.getSizeX(), z));
+    const float x0 = area.x0, x1 = area.x0 + area.sizeX;
+    const float z0 = area.z0, z1 = area.z0 + area.sizeZ;
+    for (float x = x0 + gridStep; x < x1 - 1e-3f; x += gridStep)
+        p.drawLine(toMap(map, scale, x, z0), toMap(map, scale, x, z1));
+    for (float z = z0 + gridStep; z < z1 - 1e-3f; z += gridStep)
+        p.drawLine(toMap(map, scale, x0, z), toMap(map, scale, x1, z));
 
     p.setPen(QPen(QColor(40, 40, 40), 1.0f * unit));
     const float gap = 3 * unit; // the walls' line is drawn over the edge
-    for (float x = 0; x <= terrain.getSizeX() + 1e-3f; x += gridStep) {
-        const QPointF at = toMap(map, scale, x, 0);
+    for (float x = x0; x <= x1 + 1e-3f; x += gridStep) {
+        const QPointF at = toMap(map, scale, x, z0);
         p.drawLine(at - QPointF(0, gap), at - QPointF(0, gap + tick));
         p.drawText(
             QRectF(at.x() - 30 * unit, at.y() - gap - tick - 17 * unit, 60 * unit, 16 * unit),
             Qt::AlignHCenter | Qt::AlignBottom, QString::number(x));
     }
-    for (float z = 0; z <= terrain.getSizeZ() + 1e-3f; z += gridStep) {
-        const QPointF at = toMap(map, scale, 0, z);
+    for (float z = z0; z <= z1 + 1e-3f; z += gridStep) {
+        const QPointF at = toMap(map, scale, x0, z);
         p.drawLine(at - QPointF(gap, 0), at - QPointF(gap + tick, 0));
         p.drawText(QRectF(at.x() - gap - tick - 44 * unit, at.y() - 8 * unit, 42 * unit, 16 * unit),
                    Qt::AlignRight | Qt::AlignVCenter, QString::number(z));
@@ -503,9 +551,15 @@ void TrackPlot::drawTracks(QPainter& p, const DriveRecord& record, const QRectF&
 void TrackPlot::drawFlips(QPainter& p, const DriveRecord& record, const QRectF& map, float scale,
                           float unit) const
 {
-    for (int car = 0; car < record.carCount(); ++car) {
-        for (const DriveRecord::Flip& flip : record.car(car).flips)
-            drawFlipMark(p, toMap(map, scale, flip.at.x, flip.at.z), flip.over, unit);
+    // The marks of coming back first: one close after its tip-over would
+    // otherwise cover it.
+    for (const bool over : {false, true}) {
+        for (int car = 0; car < record.carCount(); ++car) {
+            for (const DriveRecord::Flip& flip : record.car(car).flips) {
+                if (flip.over == over)
+                    drawFlipMark(p, toMap(map, scale, flip.at.x, flip.at.z), flip.over, unit);
+            }
+        }
     }
 }
 
@@ -687,34 +741,40 @@ void TrackPlot::drawLegend(QPainter& p, const DriveRecord& record, const QRectF&
         p.drawPolygon(QPolygonF(
             {c + QPointF(0, -r), c + QPointF(r, 0), c + QPointF(0, r), c + QPointF(-r, 0)}));
     });
-    markLine("ramp, its top face; the arrow points uphill", [&](const QPointF& c) {
-        p.setPen(QPen(rampEdge, 1.4f * unit));
-        p.setBrush(rampColour);
-        p.drawRect(QRectF(c.x() - 6 * unit, c.y() - 8 * unit, 12 * unit, 16 * unit));
-    });
-    markLine("walls, the terrain's edges", [&](const QPointF& c) {
-        p.setPen(QPen(wallColour, 3.5f * unit));
-        p.drawLine(c - QPointF(9 * unit, 0), c + QPointF(9 * unit, 0));
-    });
+    if (flat) {
+        y += 6 * unit;
+        paragraph(bold, "Ground", 0, 3);
+        paragraph(font, "a flat plane at height 0, without walls or ramp", 0, 10);
+    } else {
+        markLine("ramp, its top face; the arrow points uphill", [&](const QPointF& c) {
+            p.setPen(QPen(rampEdge, 1.4f * unit));
+            p.setBrush(rampColour);
+            p.drawRect(QRectF(c.x() - 6 * unit, c.y() - 8 * unit, 12 * unit, 16 * unit));
+        });
+        markLine("walls, the terrain's edges", [&](const QPointF& c) {
+            p.setPen(QPen(wallColour, 3.5f * unit));
+            p.drawLine(c - QPointF(9 * unit, 0), c + QPointF(9 * unit, 0));
+        });
 
-    // The height colours, lowest to highest.
-    y += 6 * unit;
-    paragraph(bold, "Terrain height", 0, 3);
-    const QRectF bar(panel.left(), y, std::min<qreal>(panel.width(), 200 * unit), 10 * unit);
-    QLinearGradient gradient(bar.topLeft(), bar.topRight());
-    for (const ColourStop& stop : heightColours)
-        gradient.setColorAt(stop.at, stop.colour);
-    p.setPen(QPen(QColor(60, 60, 60), 0.8f * unit));
-    p.setBrush(gradient);
-    p.drawRect(bar);
-    y += bar.height() + 2 * unit;
-    p.setFont(font);
-    p.drawText(QRectF(bar.left(), y, bar.width(), 16 * unit), Qt::AlignLeft | Qt::AlignTop,
-               QString::number(terrain.getMinHeight(), 'f', 1));
-    p.drawText(QRectF(bar.left(), y, bar.width(), 16 * unit), Qt::AlignRight | Qt::AlignTop,
-               QString::number(terrain.getMaxHeight(), 'f', 1));
-    y += 16 * unit;
-    paragraph(font, "contours 1 unit apart; shaded as if lit from the upper left", 0, 10);
+        // The height colours, lowest to highest.
+        y += 6 * unit;
+        paragraph(bold, "Terrain height", 0, 3);
+        const QRectF bar(panel.left(), y, std::min<qreal>(panel.width(), 200 * unit), 10 * unit);
+        QLinearGradient gradient(bar.topLeft(), bar.topRight());
+        for (const ColourStop& stop : heightColours)
+            gradient.setColorAt(stop.at, stop.colour);
+        p.setPen(QPen(QColor(60, 60, 60), 0.8f * unit));
+        p.setBrush(gradient);
+        p.drawRect(bar);
+        y += bar.height() + 2 * unit;
+        p.setFont(font);
+        p.drawText(QRectF(bar.left(), y, bar.width(), 16 * unit), Qt::AlignLeft | Qt::AlignTop,
+                   QString::number(terrain.getMinHeight(), 'f', 1));
+        p.drawText(QRectF(bar.left(), y, bar.width(), 16 * unit), Qt::AlignRight | Qt::AlignTop,
+                   QString::number(terrain.getMaxHeight(), 'f', 1));
+        y += 16 * unit;
+        paragraph(font, "contours 1 unit apart; shaded as if lit from the upper left", 0, 10);
+    }
 
     paragraph(bold, "Script: steps, the time each began", 0, 3);
     const auto& starts = record.getStepStarts();

@@ -39,6 +39,17 @@ public:
     bool hasRamp() const { return ramp != nullptr; }
 
 private:
+    /// The part of the ground the map shows, world units: the terrain's
+    /// rectangle, or on the flat ground whatever the tracks cover.
+    struct Area {
+        float x0 = 0.0f;
+        float z0 = 0.0f;
+        float sizeX = 1.0f;
+        float sizeZ = 1.0f;
+    };
+    /// The area the map shows for a record.
+    Area areaFor(const DriveRecord& record) const;
+
     /// Where everything goes at a size: rectangles in pixels, scale in
     /// pixels per world unit, unit the design pixel's size.
     struct Layout {
@@ -48,7 +59,9 @@ private:
         QRectF legend;
         QRectF panel;
     };
-    Layout layout(int width, int height) const;
+    Layout layout(int width, int height, const Area& area) const;
+    /// A world point (x, z) on the map.
+    QPointF toMap(const QRectF& map, float scale, float x, float z) const;
 
     /// Height of the ramp's top face over (x, z), or false where the top
     /// face does not reach.
@@ -69,4 +82,7 @@ private:
 
     const Terrain& terrain;
     const Scene::Ramp* ramp; ///< null when the scene has none
+    const bool flat;         ///< the flat plane rather than the terrain
+    /// What the map shows; set by draw for the record it draws.
+    mutable Area area;
 };

@@ -3,6 +3,8 @@
 // terrain, and the follow camera's view as numbered frames. See --help.
 
 #include "app/ProgramOverlay.h"
+#include "app/ProgramVersion.h"
+#include "app/Recording.h"
 #include "app/Scene.h"
 #include "app/World.h"
 #include "app/imageFolders.h"
@@ -14,6 +16,7 @@
 #include "tools/drive/DriveScript.h"
 #include "tools/drive/DriveSummary.h"
 #include "tools/drive/FrameRenderer.h"
+#include "tools/drive/ReplayDrive.h"
 #include "tools/drive/TrackPlot.h"
 #include "tools/support/ImageFile.h"
 #include "tools/support/OutputFile.h"
@@ -70,6 +73,35 @@ void qtMessage(QtMsgType, const QMessageLogContext&, const QString& message)
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+/// Says how a replay went; the exit status: 1 if a checkpoint differed.
+int reportReplay(const std::string& name, const Recording& recording, const ReplayDrive& drive,
+                 SessionReplay::Result result, const std::string& differs, bool quiet)
+{
+    if (result == SessionReplay::Result::Differs)
+        return fail(1, "--replay " + name + ": " + differs);
+    const SessionReplay& replay = drive.getReplay();
+    char what[160];
+    std::snprintf(what, sizeof what,
+                  "%ld steps, %.2f simulated seconds, %d checkpoint%s the same to the last bit",
+                  replay.stepsTaken(), replay.secondsTaken(), replay.checkpointsMatched(),
+                  replay.checkpointsMatched() == 1 ? "" : "s");
+    if (!recording.isComplete()) {
+        const std::string cut = recording.lastLineCut()
+                                    ? ", its last line (" +
+                                          std::to_string(recording.getLastLine() + 1) +
+                                          ") cut off in the middle"
+                                    : "";
+        std::fprintf(stderr,
+                     "tolvane-drive: %s ends early, without its end record (a session that was "
+                     "killed?)%s: replayed up to its last whole record, line %ld: %s\n",
+                     name.c_str(), cut.c_str(), recording.getLastLine(), what);
+    } else if (!quiet) {
+        std::fprintf(stderr, "tolvane-drive: replayed %s: %s; the session ended by %s\n",
+                     name.c_str(), what, recording.getEndReason().c_str());
+    }
+    return 0;
+}
+
 std::string framePath(const std::string& folder, long number)
 {
     char name[32];
@@ -92,11 +124,26 @@ int main(int argc, char** argv)
         return 0;
     }
     DriveScript script;
-    if (!DriveScript::parse(options.script, script, error)) {
+    Recording recording;
+    const bool replaying = !options.replayPath.empty();
+    const std::string replayName = "'" + options.replayPath + "'";
+    if (replaying) {
+        // Read whole and checked before anything is written.
+        if (!Recording::read(options.replayText, programVersion(), recording, error) ||
+            !ReplayDrive::canReplay(recording, error))
+            return fail(badInput, "--replay " + replayName + ": " + error);
+        if (!options.csvPath.empty() &&
+            options.csvEvery < ReplayDrive::meanInterval(recording) * (1 - 1e-9))
+            return fail(badInput, "--every: the interval is shorter than the recording's steps, "
+                                  "on average " +
+                                      std::to_string(ReplayDrive::meanInterval(recording)) + " s");
+    } else if (!DriveScript::parse(options.script, script, error)) {
         const std::string where =
             options.scriptSource == "argument" ? "script" : "script '" + options.scriptSource + "'";
         return fail(badInput, where + ": " + error);
     }
+    // A replay's frames are the recorded steps, counted at their mean interval.
+    const double dt = replaying ? ReplayDrive::meanInterval(recording) : options.dt;
 
     // Frames need the X display's OpenGL; the plot's text needs only fonts,
     // which the offscreen platform has without any display.
@@ -136,8 +183,8 @@ int main(int argc, char** argv)
 
     // Lives until the process ends, with the World and the scene it holds;
     // the static keeps them reachable for the leak checker.
-    static DriveRecorder* const recorder = new DriveRecorder;
-    const long totalFrames = script.frameCount(options.dt);
+    static DriveRecorder* const recorder = new DriveRecorder(options.ground);
+    const long totalFrames = replaying ? recording.stepCount() : script.frameCount(dt);
 
     // The window's panel and physics view over the frames, as F1 and F2
     // show them; made before the drive, so that each step's contacts are
@@ -155,12 +202,11 @@ int main(int argc, char** argv)
     const bool plotting = !options.plotPath.empty();
     std::unique_ptr<TrackPlot> plot;
     DriveRecord::Settings settings;
-    settings.dt = options.dt;
+    settings.dt = dt;
     settings.frames = totalFrames;
     if (plotting) {
         plot = std::make_unique<TrackPlot>(recorder->getScene());
-        settings =
-            plot->recordSettings(options.plotWidth, options.plotHeight, options.dt, totalFrames);
+        settings = plot->recordSettings(options.plotWidth, options.plotHeight, dt, totalFrames);
     }
     DriveRecord record(static_cast<int>(recorder->getWorld()->cars.size()), settings);
 
@@ -170,14 +216,14 @@ int main(int argc, char** argv)
     if (!options.csvPath.empty()) {
         if (!csvFile.open(options.csvPath, error))
             return fail(writeFailed, error);
-        csv = std::make_unique<CsvWriter>(csvFile, options.csvEvery, options.dt, totalFrames);
+        csv = std::make_unique<CsvWriter>(csvFile, options.csvEvery, dt, totalFrames);
         if (!csv->begin(error))
             return fail(writeFailed, error);
     }
 
     // Progress on a terminal, but not between rows of a CSV shown on it.
     const bool csvOnTerminal = options.csvPath == "-" && isatty(STDOUT_FILENO) == 1;
-    DriveProgress progress(totalFrames * options.dt,
+    DriveProgress progress(totalFrames * dt,
                            !options.quiet && DriveProgress::terminal() && !csvOnTerminal);
 
     long frameNumber = 0;
@@ -191,10 +237,20 @@ int main(int argc, char** argv)
             !savePng(framePath(options.framesDir, ++frameNumber),
                      renderer->render(recorder->getWorld()->root), error))
             return false;
-        progress.update(frame * options.dt);
+        progress.update(frame * dt);
         return true;
     };
-    const bool driven = recorder->run(script, options.dt, listener);
+    SessionReplay::Result replayed = SessionReplay::Result::Replayed;
+    std::string differs;
+    std::unique_ptr<ReplayDrive> replay;
+    bool driven = false;
+    if (replaying) {
+        replay = std::make_unique<ReplayDrive>(*recorder, recording);
+        replayed = replay->run(listener, differs);
+        driven = replayed != SessionReplay::Result::Stopped;
+    } else {
+        driven = recorder->run(script, dt, listener);
+    }
     progress.clear();
     if (!driven)
         return fail(writeFailed, error);
@@ -202,7 +258,7 @@ int main(int argc, char** argv)
     if (csv && !csvFile.commit(error))
         return fail(writeFailed, error);
     if (plotting) {
-        if (!plot->hasRamp())
+        if (!plot->hasRamp() && options.ground == Scene::Ground::Terrain)
             std::fprintf(stderr,
                          "tolvane-drive: warning: the scene has no ramp; the plot leaves it out\n");
         const QImage image = plot->draw(record, options.plotWidth, options.plotHeight);
@@ -212,5 +268,7 @@ int main(int argc, char** argv)
     // Without any output, what happened in a few lines.
     if (!csv && !plotting && !frames)
         DriveSummary::print(std::cout, record);
+    if (replaying)
+        return reportReplay(replayName, recording, *replay, replayed, differs, options.quiet);
     return 0;
 }

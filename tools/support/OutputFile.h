@@ -54,6 +54,9 @@ public:
 
     /// The name as given, for messages.
     const std::string& getPath() const { return path; }
+    /// The temporary written until commit, beside the target; empty when
+    /// the target is written in place.
+    const std::string& getTemporary() const { return temporary; }
     /// Whether the target is written in place (a special file or standard
     /// output), where what was written before a failure has been read.
     bool inPlace() const { return temporary.empty(); }
