@@ -39,18 +39,23 @@ std::vector<char*> argumentVector(std::vector<std::string>& strings)
 }
 
 /// Waits for a child until the deadline; kills it after. Returns its exit
-/// status, -1 if a signal ended it or it had to be killed.
-int waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, rusage* usage)
+/// status, -1 if a signal ended it or it had to be killed; the wait status
+/// goes to waitStatus.
+int waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int* waitStatus)
 {
     int status = 0;
-    while (wait4(pid, &status, WNOHANG, usage) == 0) {
+    while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
-            wait4(pid, &status, 0, usage);
+            waitpid(pid, &status, 0);
+            if (waitStatus != nullptr)
+                *waitStatus = status;
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (waitStatus != nullptr)
+        *waitStatus = status;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -75,8 +80,10 @@ DriveProgram::Result DriveProgram::runProgram(const std::string& name,
 {
     ChildProcess program(name, arguments, dir.path(), environment);
     Result result;
-    if (program.waitForExit(runTimeout))
+    if (program.waitForExit(runTimeout)) {
         result.status = program.exitStatus();
+        result.signal = program.exitSignal();
+    }
     result.out = program.standardOutput();
     result.err = program.standardError();
     return result;
@@ -120,32 +127,40 @@ DriveProgram::Result DriveProgram::runOnTerminal(const std::vector<std::string>&
     return result;
 }
 
-long DriveProgram::runForPeakMemory(const std::vector<std::string>& arguments, Result& result) const
+DriveProgram::Result DriveProgram::runWriting(const std::string& program,
+                                              const std::vector<std::string>& arguments,
+                                              int standardOutput, long fileSizeLimit) const
 {
-    std::vector<std::string> strings = {TOLVANE_DRIVE};
+    std::vector<std::string> strings = {program};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = argumentVector(strings);
     const std::string folder = dir.path();
-    const std::string out = path(".stdout"), err = path(".stderr");
+    const std::string err = path(".stderr");
+    std::vector<std::string> environmentStrings;
+    for (const auto& [name, value] : withoutDisplay())
+        environmentStrings.push_back(name + "=" + value);
+    std::vector<char*> envp = argumentVector(environmentStrings);
     const pid_t pid = fork();
     if (pid < 0)
-        return -1;
+        return Result();
     if (pid == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o >= 0 && e >= 0 && dup2(o, STDOUT_FILENO) >= 0 && dup2(e, STDERR_FILENO) >= 0 &&
-            chdir(folder.c_str()) == 0)
-            execv(argv[0], argv.data());
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+        if (e >= 0 && dup2(standardOutput, STDOUT_FILENO) >= 0 && dup2(e, STDERR_FILENO) >= 0 &&
+            chdir(folder.c_str()) == 0 &&
+            (fileSizeLimit < 0 || setrlimit(RLIMIT_FSIZE, &limit) == 0))
+            execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    rusage usage{};
-    result.status = waitUntil(pid, std::chrono::steady_clock::now() + longRunTimeout, &usage);
-    result.out = read(".stdout");
+    Result result;
+    int status = 0;
+    result.status = waitUntil(pid, std::chrono::steady_clock::now() + longRunTimeout, &status);
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
     result.err = read(".stderr");
     std::error_code ec;
-    fs::remove(out, ec);
     fs::remove(err, ec);
-    return result.status == -1 ? -1 : usage.ru_maxrss;
+    return result;
 }
 
 std::vector<std::string> DriveProgram::files() const

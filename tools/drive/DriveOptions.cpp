@@ -1,6 +1,7 @@
 #include "tools/drive/DriveOptions.h"
 
 #include "tools/drive/CsvWriter.h"
+#include "tools/drive/FrameFiles.h"
 #include "tools/support/MemoryUsage.h"
 #include "tools/support/OutputFile.h"
 
@@ -422,6 +423,42 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
     if (!dataDir.empty() && !fs::is_directory(dataDir, ec)) {
         error = "--data: no folder " + inQuotes(dataDir);
         return false;
+    }
+    return checkDistinctOutputs(error);
+}
+
+bool DriveOptions::checkDistinctOutputs(std::string& error) const
+{
+    // One output written over another would leave only the last, and the
+    // run would still end well.
+    struct Output {
+        const char* option;
+        const std::string& path;
+    };
+    const Output outputs[] = {{"--csv", csvPath}, {"--plot", plotPath}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const Output& a = outputs[i];
+        if (a.path.empty())
+            continue;
+        for (size_t j = i + 1; j < std::size(outputs); ++j) {
+            const Output& b = outputs[j];
+            if (!b.path.empty() && OutputFile::sameFile(a.path, b.path)) {
+                error = std::string(a.option) + " and " + b.option + " name the same file " +
+                        inQuotes(b.path);
+                return false;
+            }
+        }
+        // A frame's name in the frames' folder: a frame would replace it,
+        // or the clearing of an earlier run's frames remove it.
+        const fs::path path(a.path);
+        if (!framesDir.empty() && a.path != "-" &&
+            FrameFiles::number(path.filename().string()) > 0 &&
+            OutputFile::sameFile(path.parent_path().empty() ? "." : path.parent_path().string(),
+                                 framesDir)) {
+            error = std::string(a.option) + ": " + inQuotes(a.path) +
+                    " is a frame's name in the --frames folder";
+            return false;
+        }
     }
     return true;
 }

@@ -614,6 +614,8 @@ void TrackPlot::drawLegend(QPainter& p, const DriveRecord& record, const QRectF&
                 QString(driven.isEmpty() ? "" : ", ") +
                 QString::fromStdString(format("%.1f\u2013%.1f s", run.first * dt, run.last * dt));
         }
+        if (c.drivenRunsLeftOut > 0)
+            driven += QString(" and %1 times more").arg(c.drivenRunsLeftOut);
         size_t overturns = c.flipsLeftOut;
         for (const DriveRecord::Flip& flip : c.flips)
             overturns += flip.over;
@@ -722,13 +724,15 @@ void TrackPlot::drawLegend(QPainter& p, const DriveRecord& record, const QRectF&
     const QFontMetricsF lines(mono);
     const size_t room =
         static_cast<size_t>(std::max(0.0, (panel.bottom() - y) / lines.lineSpacing()));
-    const size_t listed = starts.size() <= room ? starts.size() : (room > 0 ? room - 1 : 0);
+    const size_t total = record.stepCount();
+    const size_t listed =
+        total <= room ? starts.size() : std::min(starts.size(), room > 0 ? room - 1 : 0);
     QString steps;
     for (size_t i = 0; i < listed; ++i) {
         steps += QString::fromStdString(format("%2.0f %7.2f s  ", i + 1.0, starts[i].frame * dt)) +
                  QString::fromStdString(starts[i].text) + "\n";
     }
-    if (listed < starts.size())
-        steps += QString("\u2026 and %1 more").arg(starts.size() - listed);
+    if (listed < total)
+        steps += QString("\u2026 and %1 more").arg(total - listed);
     paragraph(mono, steps, 0, 0);
 }
