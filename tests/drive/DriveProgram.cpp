@@ -134,32 +134,46 @@ DriveProgram::Result DriveProgram::runWriting(const std::string& program,
     std::vector<std::string> strings = {program};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = argumentVector(strings);
-    const std::string folder = dir.path();
-    const std::string err = path(".stderr");
     std::vector<std::string> environmentStrings;
     for (const auto& [name, value] : withoutDisplay())
         environmentStrings.push_back(name + "=" + value);
     std::vector<char*> envp = argumentVector(environmentStrings);
+    const std::string folder = dir.path();
+    // Standard error through a pipe: the file size limit holds for every
+    // file the program writes, and would silence its message.
+    int errors[2];
+    if (pipe2(errors, O_CLOEXEC) != 0)
+        return Result();
     const pid_t pid = fork();
     if (pid < 0)
         return Result();
     if (pid == 0) {
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
-        if (e >= 0 && dup2(standardOutput, STDOUT_FILENO) >= 0 && dup2(e, STDERR_FILENO) >= 0 &&
+        if (dup2(standardOutput, STDOUT_FILENO) >= 0 && dup2(errors[1], STDERR_FILENO) >= 0 &&
             chdir(folder.c_str()) == 0 &&
             (fileSizeLimit < 0 || setrlimit(RLIMIT_FSIZE, &limit) == 0))
             execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    close(errors[1]);
     Result result;
+    const auto deadline = std::chrono::steady_clock::now() + longRunTimeout;
+    char buffer[4096];
+    ssize_t n;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{errors[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        if ((n = ::read(errors[0], buffer, sizeof buffer)) > 0)
+            result.err.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(errors[0]);
     int status = 0;
-    result.status = waitUntil(pid, std::chrono::steady_clock::now() + longRunTimeout, &status);
+    result.status = waitUntil(pid, deadline, &status);
     if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
-    result.err = read(".stderr");
-    std::error_code ec;
-    fs::remove(err, ec);
     return result;
 }
 

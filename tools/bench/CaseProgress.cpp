@@ -2,6 +2,7 @@
 
 #include "tools/support/StandardOutput.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,9 @@ bool CaseProgress::listCases(const std::vector<std::string>& benchmarkFlags,
     posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, channel[0]);
     posix_spawn_file_actions_addclose(&actions, channel[1]);
+    // Google Benchmark's "Failed to match any benchmarks" is for the
+    // caller to say in its own words.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = -1;
     const bool started =
         posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ) == 0;
