@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -52,7 +53,9 @@ TEST_F(DriveFrames, TheFollowCameraEveryNFrames)
         EXPECT_EQ(frames[i].width(), 320);
         EXPECT_EQ(frames[i].height(), 240);
         // Sky, textured terrain and a lit car; one colour is a failed draw.
-        EXPECT_GT(DriveProgram::distinctColours(frames[i]), 200);
+        const int colours = DriveProgram::distinctColours(frames[i]);
+        std::printf("%s: %d colours\n", expected[i + 1].c_str(), colours);
+        EXPECT_GT(colours, 200);
     }
     // The car drives and the camera with it.
     EXPECT_NE(frames[0], frames[2]);

@@ -27,6 +27,12 @@ double tilt(const Row& r)
     return std::acos(std::cos(r.roll * toRadians) * std::cos(r.pitch * toRadians)) / toRadians;
 }
 
+/// Pixels wholly dark in one mark of a car tipped over, wherever it falls:
+/// its fill, a disc of 4.9 pixels less a white cross, covers about 20
+/// wholly, more or fewer as it falls within a pixel. The bound was 20, one
+/// mark's count exactly in these drives.
+constexpr int minMarkPixels = 10;
+
 /// Pixels of the map's part of a plot at its default size that are as dark
 /// as the mark of a car tipped over (the terrain's darkest shade, the text
 /// and the walls are all lighter).
@@ -107,8 +113,10 @@ TEST(DriveTelemetry, AnOverturnedCarShowsInTheCsvAndOnThePlot)
         const QImage plot(QString::fromStdString(drive.path("drive.png")));
         ASSERT_FALSE(plot.isNull());
         const int dark = darkMapPixels(plot);
-        EXPECT_GE(dark, calmDark + 20) << "no mark of the car tipped over: " << dark
-                                       << " dark pixels on the map, " << calmDark << " without";
+        std::printf("  %d dark pixels on the map, %d without a car tipped over\n", dark, calmDark);
+        EXPECT_GE(dark, calmDark + minMarkPixels)
+            << "no mark of the car tipped over: " << dark << " dark pixels on the map, " << calmDark
+            << " without";
     }
     EXPECT_GE(overturned, 1) << "none of the scripts overturns a car any more: choose another";
 }
