@@ -22,11 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// A drive of a few simulated seconds takes well under a second here; the
-/// margin is for a loaded two-core CI machine.
-constexpr std::chrono::seconds runTimeout{60};
-/// Long drives of the terminal and memory tests: a few seconds here.
-constexpr std::chrono::seconds longRunTimeout{180};
+/// How long a run may take before it counts as hung: a deadline that only a
+/// fault reaches. The longest runs, the benchmark's brief ones and the drive
+/// of the terminal test, take 5 to 12 s on a quiet machine (a drive of a few
+/// simulated seconds well under one); the rest is for a loaded two-core
+/// machine, where 60 s, the bound for drives before the benchmark ran here,
+/// came within reach.
+constexpr std::chrono::seconds runTimeout{180};
 
 /// argv for exec: the program, then the arguments.
 std::vector<char*> argumentVector(std::vector<std::string>& strings)
@@ -108,7 +110,7 @@ DriveProgram::Result DriveProgram::runOnTerminal(const std::vector<std::string>&
     }
     // Read until the child's side closes (EIO), so that a full terminal
     // never blocks it.
-    const auto deadline = std::chrono::steady_clock::now() + longRunTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + runTimeout;
     char buffer[65536];
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd p{terminal, POLLIN, 0};
@@ -157,7 +159,7 @@ DriveProgram::Result DriveProgram::runWriting(const std::string& program,
     }
     close(errors[1]);
     Result result;
-    const auto deadline = std::chrono::steady_clock::now() + longRunTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + runTimeout;
     char buffer[4096];
     ssize_t n;
     while (std::chrono::steady_clock::now() < deadline) {
