@@ -1,5 +1,7 @@
 #include "vehicle/buildCar.h"
 
+#include "vehicle/carNodeName.h"
+
 #include "app/World.h"
 #include "objects/Car.h"
 #include "objects/PhysObject.h"
@@ -28,6 +30,10 @@ constexpr float deckSize[3] = {3.0f, 0.1f, 5.5f};
 constexpr float deckLift = 1.1f; // deck centre above the wheel centres
 constexpr float mountSize = 0.1f;
 constexpr float mountBehind = 10.0f;
+
+// The wheels' node names, by corner (Car::Corner).
+constexpr const char* wheelNames[Car::CornerCount] = {"FrontLeftWheel", "FrontRightWheel",
+                                                      "RearLeftWheel", "RearRightWheel"};
 
 // The front wheels' stops are the car's steering range.
 constexpr float steeringLimit = Car::maxSteerAngle; // degrees either way
@@ -92,6 +98,7 @@ void fixJoint(World* world, PhysObject* first, PhysObject* second, float hardnes
 Car* buildCar(World* world, float x, float z, float y, float r)
 {
     Car* car = new Car;
+    const int number = static_cast<int>(world->cars.size());
     SoTexture2* texture = new SoTexture2;
     texture->filename = "WheelTexture.jpg";
 
@@ -116,6 +123,7 @@ Car* buildCar(World* world, float x, float z, float y, float r)
         sphere->radius = r;
         wheel->setShape(sphere);
         wheel->getSeparator()->insertChild(texture, 1);
+        wheel->getSeparator()->setName(carNodeName(number, wheelNames[corner]).c_str());
         physics::SphereShapeData* ball = new physics::SphereShapeData;
         ball->radius = r;
         ball->material = wheelMaterial;
@@ -153,6 +161,7 @@ Car* buildCar(World* world, float x, float z, float y, float r)
     }
 
     PhysObject* chassis = buildPlate(world, chassisSize, r, x, y, z);
+    chassis->getSeparator()->setName(carNodeName(number, "Chassis").c_str());
     car->addBody(chassis);
     car->setChassis(chassis);
     for (Car::Corner corner : Car::corners)

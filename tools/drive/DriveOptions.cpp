@@ -1,6 +1,7 @@
 #include "tools/drive/DriveOptions.h"
 
 #include "tools/drive/CsvWriter.h"
+#include "tools/drive/FrameFiles.h"
 #include "tools/support/MemoryUsage.h"
 #include "tools/support/OutputFile.h"
 
@@ -78,11 +79,19 @@ SCRIPT is a list of steps separated by ';' or new lines, each a '+'-joined
 list of keys and a duration in simulated seconds:
     up 3; up+left 2; tab; down 1.5; none 2
 Keys: up, down, left, right, return, space, a, n; "none" holds nothing.
-"tab" stands alone: TAB is held one frame and released the next, which
-switches to the other car. "upright" stands alone too: it sets the active
-car back on its wheels where it is, as R does in the window, taking no
-frame of its own. Escape is refused (it would end the drive).
-'#' starts a comment to the end of the line.
+return, space, a and n are keys the demo watches but gives no command: they
+change nothing. "tab" stands alone: TAB is held one frame and released the
+next, which switches to the other car; it lasts two frames. "upright"
+stands alone too: it sets the active car back on its wheels where it is, as
+R does in the window, and lasts no time. Escape is refused (it would end the
+drive). '#' starts a comment to the end of the line.
+
+Timing: a step's scripted start is the sum of the durations before it, and
+the step begins at the first frame at or after it; the drive ends at the
+first frame at or after the sum of all. So no time is lost or gained over a
+script, whatever the frame interval. A step of at least one frame interval
+holds its keys for at least one frame; a shorter one holds them for one
+frame if a frame begins during it, and otherwise not at all.
 
 A RECORDING, made by "tolvane --record RECORDING", is a session of the
 program's window: the replay steps the same scene with the recorded
@@ -100,7 +109,8 @@ options:
   --replay RECORDING  replay a recorded session of the window instead
   --dt SECONDS        frame interval (default 1/60)
   --csv FILE|-        write a CSV of both cars as the drive goes ('-' for
-                      standard output), one row per car per interval:
+                      standard output), one row per car per interval and
+                      the last at the end of the drive:
 @CSV_HEADER@
                       heading_deg is 0 facing -Z, positive toward -X (left);
                       steer_deg is negative to the left; roll_deg is positive
@@ -113,7 +123,9 @@ options:
                       steering and throttle over time
   --plot-size WxH     plot size in pixels (default @PLOT_SIZE@)
   --frames DIR        render the follow camera's view offscreen into
-                      DIR/frame-00001.png ... (needs an X display with OpenGL)
+                      DIR/frame-00001.png ... (needs an X display with OpenGL);
+                      at the end, frame files of an earlier run numbered past
+                      this run's last are removed, and nothing else
   --every-frames N    render after every N frames (default 1)
   --frame-size WxH    frame size in pixels (default 640x480), at most
                       @FRAME_PIXELS@:
@@ -142,8 +154,12 @@ started and ended, how far and how fast it went, whether it ended upright.
 
 A regular output file is written under a temporary name and renamed over
 the old one when complete; a device, FIFO or socket is written in place; a
-folder is refused. A bad script or option writes nothing and exits with
-status 2; a failed write exits with status 1.
+folder is refused, and so are two outputs that name one file (links
+included). A bad script or option writes nothing and exits with status 2; a
+failed write, of standard output too, exits with status 1. A reader of
+standard output that goes away (a pipe into 'head -1') only stops that
+output: the plot and frames are still written, and the program then ends
+as one killed by SIGPIPE, without a message.
 )";
 
 std::string inQuotes(const std::string& s)
@@ -486,6 +502,42 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
     if (!dataDir.empty() && !fs::is_directory(dataDir, ec)) {
         error = "--data: no folder " + inQuotes(dataDir);
         return false;
+    }
+    return checkDistinctOutputs(error);
+}
+
+bool DriveOptions::checkDistinctOutputs(std::string& error) const
+{
+    // One output written over another would leave only the last, and the
+    // run would still end well.
+    struct Output {
+        const char* option;
+        const std::string& path;
+    };
+    const Output outputs[] = {{"--csv", csvPath}, {"--plot", plotPath}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const Output& a = outputs[i];
+        if (a.path.empty())
+            continue;
+        for (size_t j = i + 1; j < std::size(outputs); ++j) {
+            const Output& b = outputs[j];
+            if (!b.path.empty() && OutputFile::sameFile(a.path, b.path)) {
+                error = std::string(a.option) + " and " + b.option + " name the same file " +
+                        inQuotes(b.path);
+                return false;
+            }
+        }
+        // A frame's name in the frames' folder: a frame would replace it,
+        // or the clearing of an earlier run's frames remove it.
+        const fs::path path(a.path);
+        if (!framesDir.empty() && a.path != "-" &&
+            FrameFiles::number(path.filename().string()) > 0 &&
+            OutputFile::sameFile(path.parent_path().empty() ? "." : path.parent_path().string(),
+                                 framesDir)) {
+            error = std::string(a.option) + ": " + inQuotes(a.path) +
+                    " is a frame's name in the --frames folder";
+            return false;
+        }
     }
     return true;
 }

@@ -61,4 +61,8 @@ public:
 
     /// The text that --help prints.
     static std::string usage();
+
+private:
+    /// No two outputs may name one file, links included.
+    bool checkDistinctOutputs(std::string& error) const;
 };

@@ -15,11 +15,13 @@
 #include "tools/drive/DriveRecorder.h"
 #include "tools/drive/DriveScript.h"
 #include "tools/drive/DriveSummary.h"
+#include "tools/drive/FrameFiles.h"
 #include "tools/drive/FrameRenderer.h"
 #include "tools/drive/ReplayDrive.h"
 #include "tools/drive/TrackPlot.h"
 #include "tools/support/ImageFile.h"
 #include "tools/support/OutputFile.h"
+#include "tools/support/StandardOutput.h"
 #include "window/Overlay.h"
 
 #include <Inventor/SoDB.h>
@@ -102,31 +104,27 @@ int reportReplay(const std::string& name, const Recording& recording, const Repl
     return 0;
 }
 
-std::string framePath(const std::string& folder, long number)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05ld.png", number);
-    return QDir(QString::fromStdString(folder)).filePath(name).toStdString();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // A reader that went away, or a full device, is an error to report.
+    // A reader that went away, or a full device, is an error to report;
+    // but standard output's reader gone only ends the drive quietly.
     OutputFile::ignoreBrokenPipes();
+    StandardOutput standardOutput;
     DriveOptions options;
     std::string error;
     if (!options.parse(argc, argv, error))
         return fail(badInput, error);
     if (options.help) {
-        std::fputs(DriveOptions::usage().c_str(), stdout);
-        return 0;
+        std::cout << DriveOptions::usage();
+        return standardOutput.finish("tolvane-drive", 0);
     }
     DriveScript script;
     Recording recording;
     const bool replaying = !options.replayPath.empty();
     const std::string replayName = "'" + options.replayPath + "'";
+    int line = 0;
     if (replaying) {
         // Read whole and checked before anything is written.
         if (!Recording::read(options.replayText, programVersion(), recording, error) ||
@@ -137,9 +135,13 @@ int main(int argc, char** argv)
             return fail(badInput, "--every: the interval is shorter than the recording's steps, "
                                   "on average " +
                                       std::to_string(ReplayDrive::meanInterval(recording)) + " s");
-    } else if (!DriveScript::parse(options.script, script, error)) {
-        const std::string where =
-            options.scriptSource == "argument" ? "script" : "script '" + options.scriptSource + "'";
+    } else if (!DriveScript::parse(options.script, script, error, line)) {
+        // A file's faults are found by their line; so are those of an
+        // argument that spans lines.
+        const bool fromFile = options.scriptSource != "argument";
+        std::string where = fromFile ? "script '" + options.scriptSource + "'" : "script";
+        if (line > 0 && (fromFile || options.script.find('\n') != std::string::npos))
+            where += ", line " + std::to_string(line);
         return fail(badInput, where + ": " + error);
     }
     // A replay's frames are the recorded steps, counted at their mean interval.
@@ -210,14 +212,27 @@ int main(int argc, char** argv)
     }
     DriveRecord record(static_cast<int>(recorder->getWorld()->cars.size()), settings);
 
-    // The CSV is written as the drive goes.
+    // The CSV is written as the drive goes. On standard output, a reader
+    // that went away ends it quietly: the drive goes on for the other
+    // outputs, if there are any, and the program then ends as a writer
+    // into a closed pipe does.
     OutputFile csvFile;
     std::unique_ptr<CsvWriter> csv;
+    bool csvReaderGone = false;
+    auto csvMayStop = [&] {
+        if (!csvFile.standardOutputGone())
+            return false;
+        if (!plotting && !frames)
+            StandardOutput::endAsBrokenPipe();
+        csv.reset();
+        csvReaderGone = true;
+        return true;
+    };
     if (!options.csvPath.empty()) {
         if (!csvFile.open(options.csvPath, error))
             return fail(writeFailed, error);
         csv = std::make_unique<CsvWriter>(csvFile, options.csvEvery, dt, totalFrames);
-        if (!csv->begin(error))
+        if (!csv->begin(error) && !csvMayStop())
             return fail(writeFailed, error);
     }
 
@@ -231,10 +246,13 @@ int main(int argc, char** argv)
     listener.stepStarts = [&](const DriveScript::Step& step) { record.addStepStart(step.text); };
     listener.frame = [&](long frame, const std::vector<CarState>& cars, int active) {
         record.addFrame(cars, active);
-        if (csv && !csv->addFrame(frame, cars, error))
-            return false;
+        if (csv && !csv->addFrame(frame, cars, error)) {
+            progress.clear();
+            if (!csvMayStop())
+                return false;
+        }
         if (frames && frame > 0 && frame % options.everyFrames == 0 &&
-            !savePng(framePath(options.framesDir, ++frameNumber),
+            !savePng(FrameFiles::path(options.framesDir, ++frameNumber),
                      renderer->render(recorder->getWorld()->root), error))
             return false;
         progress.update(frame * dt);
@@ -265,10 +283,15 @@ int main(int argc, char** argv)
         if (!savePng(options.plotPath, image, error))
             return fail(writeFailed, error);
     }
+    if (frames && !FrameFiles::removeAfter(options.framesDir, frameNumber, error))
+        return fail(writeFailed, error);
+    if (csvReaderGone)
+        StandardOutput::endAsBrokenPipe();
     // Without any output, what happened in a few lines.
-    if (!csv && !plotting && !frames)
+    if (options.csvPath.empty() && !plotting && !frames)
         DriveSummary::print(std::cout, record);
-    if (replaying)
-        return reportReplay(replayName, recording, *replay, replayed, differs, options.quiet);
-    return 0;
+    const int status =
+        replaying ? reportReplay(replayName, recording, *replay, replayed, differs, options.quiet)
+                  : 0;
+    return standardOutput.finish("tolvane-drive", status);
 }
