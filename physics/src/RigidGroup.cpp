@@ -2,6 +2,7 @@
 
 #include "physics/Joint.h"
 #include "physics/Solid.h"
+#include "physics/ode/WorldRules.h"
 #include "physics/src/ShapeRecord.h"
 
 #include <algorithm>
@@ -11,14 +12,6 @@
 namespace physics {
 
 namespace {
-
-// A new solid's tendency to sleep is set by the Solid; these turn the least
-// sleepy member's into the body's settings. At sleepiness 1 a body slower than
-// this (units and radians per second) counts as resting; lower sleepiness
-// scales the thresholds down.
-constexpr double kRestSpeedAtFullSleepiness = 0.2;
-// How long a body must rest before it sleeps, seconds.
-constexpr double kRestTime = 0.5;
 
 void cross(const dReal a[3], const dReal b[3], dReal result[3])
 {
@@ -307,20 +300,8 @@ void RigidGroup::applySleepiness()
     for (const Member& member : members) {
         least = std::min(least, member.solid->sleepiness);
     }
-    if (least <= 0.0f) {
-        // ODE puts an island to sleep only when every body in it may sleep
-        // and rests, so this group also keeps every solid joined to it awake.
-        dBodySetAutoDisableFlag(body, 0);
-        dBodyEnable(body);
-        return;
-    }
-    const double restSpeed = kRestSpeedAtFullSleepiness * least;
-    dBodySetAutoDisableFlag(body, 1);
-    dBodySetAutoDisableLinearThreshold(body, restSpeed);
-    dBodySetAutoDisableAngularThreshold(body, restSpeed);
-    dBodySetAutoDisableAverageSamplesCount(body, 1);
-    dBodySetAutoDisableSteps(body, 0);
-    dBodySetAutoDisableTime(body, kRestTime);
+    // A group that never sleeps also keeps every solid joined to it awake.
+    setSleepiness(body, least);
 }
 
 void RigidGroup::rebindJoints() const

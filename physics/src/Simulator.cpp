@@ -6,6 +6,7 @@
 #include "physics/ServoMotor.h"
 #include "physics/Solid.h"
 #include "physics/ode/ContactRules.h"
+#include "physics/ode/WorldRules.h"
 #include "physics/src/ShapeRecord.h"
 
 #include <ode/ode.h>
@@ -20,10 +21,6 @@ namespace {
 // ODE is initialised while at least one simulator exists.
 int liveSimulators = 0;
 
-// An interval within this share of a step counts as a whole step, so that
-// float intervals that add up to n steps give n steps, not n - 1.
-constexpr double kStepTolerance = 1e-6;
-
 // Iterations of ODE's iterative solver for accuracy levels 0 to 3; level 4
 // uses the direct solver (dWorldStep). The iterative one holds joints between
 // very unequal masses badly: a car's hubs are far lighter than its wheels,
@@ -31,12 +28,6 @@ constexpr double kStepTolerance = 1e-6;
 constexpr int kQuickStepIterations[4] = {5, 10, 20, 40};
 constexpr int kMostAccurate = 4;
 
-// Depth that contacts may keep without being pushed apart; it keeps
-// resting contacts alive from step to step.
-constexpr double kContactSurfaceLayer = 0.001;
-// Share of a joint's error removed per step. ODE's default of 0.2 lets
-// jointed solids drift apart while they tumble; 0.5 holds them twice as close.
-constexpr double kJointErp = 0.5;
 // Working memory the solver reserves at once, bytes. ODE otherwise grows it
 // by a fifth whenever a larger group of touching bodies needs more and leaves
 // each old block in the heap, so a long drive grows the process in steps.
@@ -60,9 +51,7 @@ Simulator::Simulator() : contacts(std::make_unique<ContactBuffer>())
     dynamicSpace = createMovingSpace();
     contactGroup = dJointGroupCreate(0);
     lookAheadProbe = dCreateSphere(nullptr, 1.0);
-    dWorldSetContactSurfaceLayer(world, kContactSurfaceLayer);
-    dWorldSetERP(world, kJointErp);
-    dWorldSetAutoDisableFlag(world, 0);
+    setUpWorld(world);
     dWorldStepReserveInfo reserve{sizeof(dWorldStepReserveInfo), dWORLDSTEP_RESERVEFACTOR_DEFAULT,
                                   kSolverMemoryReserve};
     dWorldSetStepMemoryReservationPolicy(world, &reserve);
