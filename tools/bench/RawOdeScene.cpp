@@ -356,6 +356,10 @@ void RawOdeScene::applyKeys(Car& car, const DrivePattern::Keys& keys)
                                             : std::min(car.steerAngle + ::Car::straightenStep, 0);
     }
     car.desiredAngle = static_cast<float>(car.steerAngle);
+    // The demo's car sends its servos the angle at every frame.
+    for (int i = 0; i < 2; ++i) {
+        wake(car.wheelJoints[i]);
+    }
     if (keys.up) {
         setThrottle(car, 1.0f);
     }
@@ -384,7 +388,14 @@ void RawOdeScene::setThrottle(Car& car, float throttle)
     for (int i = 0; i < 4; ++i) {
         dJointSetHinge2Param(car.wheelJoints[i], dParamVel2, velocity);
         dJointSetHinge2Param(car.wheelJoints[i], dParamFMax2, torque);
+        wake(car.wheelJoints[i]);
     }
+}
+
+void RawOdeScene::wake(dJointID joint)
+{
+    dBodyEnable(dJointGetBody(joint, 0));
+    dBodyEnable(dJointGetBody(joint, 1));
 }
 
 double RawOdeScene::steeringInertia(const Car& car, int wheel) const

@@ -93,6 +93,10 @@ private:
     long motorNumber(const Car& car, int wheel, bool steering) const;
     void applyKeys(Car& car, const DrivePattern::Keys& keys);
     void setThrottle(Car& car, float throttle);
+    /// Wakes a joint's bodies, as the layer's motors do whenever they are
+    /// commanded: ODE does not, and idle wheels left asleep lose their last
+    /// motion (ODE stops a body it puts to sleep).
+    static void wake(dJointID joint);
     void stepOnce();
     static void nearCallback(void* data, dGeomID a, dGeomID b);
     void collide(dGeomID a, dGeomID b);
