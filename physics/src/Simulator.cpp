@@ -7,12 +7,14 @@
 #include "physics/Solid.h"
 #include "physics/ode/ContactRules.h"
 #include "physics/ode/WorldRules.h"
+#include "physics/src/RigidGroup.h"
 #include "physics/src/ShapeRecord.h"
 
 #include <ode/ode.h>
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 namespace physics {
 
@@ -207,6 +209,48 @@ bool Simulator::simulate(float elapsedSeconds)
         stepped = true;
     }
     return stepped;
+}
+
+SimulatorState Simulator::saveState() const
+{
+    SimulatorState state;
+    std::unordered_set<const RigidGroup*> saved;
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        const RigidGroup* group = solids[i]->group.get();
+        if (group != nullptr && saved.insert(group).second) {
+            state.bodies.push_back(group->saveMotion(static_cast<int>(i)));
+        }
+    }
+    for (const auto& motor : gearedMotors) {
+        state.throttles.push_back(motor->getThrottle());
+    }
+    for (const auto& motor : servoMotors) {
+        state.desiredAngles.push_back(motor->getDesiredAngle());
+    }
+    return state;
+}
+
+void Simulator::restoreState(const SimulatorState& state)
+{
+    assert(state.throttles.size() == gearedMotors.size());
+    assert(state.desiredAngles.size() == servoMotors.size());
+    // Motors first: a command wakes its joint's bodies, which then sleep or
+    // wake as they were saved.
+    for (std::size_t i = 0; i < gearedMotors.size() && i < state.throttles.size(); ++i) {
+        gearedMotors[i]->setThrottle(state.throttles[i]);
+    }
+    for (std::size_t i = 0; i < servoMotors.size() && i < state.desiredAngles.size(); ++i) {
+        servoMotors[i]->setDesiredAngle(state.desiredAngles[i]);
+    }
+    for (const SimulatorState::Body& body : state.bodies) {
+        const bool known = body.solid >= 0 &&
+                           static_cast<std::size_t>(body.solid) < solids.size() &&
+                           solids[body.solid]->group;
+        assert(known && "a saved body's solid is not a dynamic one of this simulator");
+        if (known) {
+            solids[body.solid]->group->restoreMotion(body);
+        }
+    }
 }
 
 double Simulator::getSimulatedTime() const
