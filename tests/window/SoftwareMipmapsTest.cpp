@@ -45,7 +45,7 @@ TEST(SoftwareMipmaps, MakeTheLevelsOfATextureDrawnOnMesasSoftwareRenderer)
 {
     // The server must outlive the toolkit, which ends the process when its
     // display goes away: both stay until the process ends.
-    auto* server = new XvfbServer;
+    static XvfbServer* const server = new XvfbServer;
     ASSERT_TRUE(server->isRunning()) << server->failure();
     setenv("DISPLAY", server->displayName().c_str(), 1);
     QWidget* window = WindowSystem::init("software-mipmaps-test", "TolvaneTest");
