@@ -101,10 +101,16 @@ void World::step(SoSensor* sensor)
 
 void World::advance(float dt)
 {
+    if (beforeAdvance) {
+        beforeAdvance(dt);
+    }
     applyControls();
     simulator->simulate(dt);
     updateCars();
     followCamera();
+    if (afterAdvance) {
+        afterAdvance();
+    }
 }
 
 void World::keyEventCallback(void* data, SoEventCallback* node)

@@ -5,6 +5,7 @@
 #include <Inventor/SbTime.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class Car;
@@ -91,6 +92,12 @@ public:
     SbTime lastTimeTick;
     std::vector<Car*> cars;
     std::array<KeyState, KeyCount> keys;
+
+    /// Told of every advance, whoever calls it: beforeAdvance with the
+    /// interval before the controls read the key table, afterAdvance once
+    /// the camera has moved. Empty unless a session is being recorded.
+    std::function<void(float dt)> beforeAdvance;
+    std::function<void()> afterAdvance;
 
 private:
     void switchCar();

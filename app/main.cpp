@@ -1,17 +1,26 @@
 // Tolvane: two motor-driven cars on a generated terrain. Prints the banner,
 // opens the window on the World's scene and runs the event loop; the World's
-// step sensor does everything else.
+// step sensor does everything else. With --record FILE the session is
+// written into FILE as it goes, for tolvane-drive --replay.
 
+#include "app/ProgramOptions.h"
 #include "app/Scene.h"
+#include "app/SessionRecorder.h"
 #include "app/World.h"
 #include "app/imageFolders.h"
 #include "app/windowTitle.h"
+#include "tools/support/OutputFile.h"
+#include "window/QuitSignals.h"
 #include "window/RenderArea.h"
 #include "window/WindowSystem.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -35,10 +44,66 @@ constexpr const char* bannerLines[] = {
     "For more info see chapter 4.9 in the main document",
 };
 
+/// The session's recorder, null without --record. Lives until the process
+/// ends, as the World does.
+SessionRecorder* recorder = nullptr;
+
+/// Ends the recording when the program ends through exit from anywhere
+/// else: the toolkit exits with status 1 when the X server has gone.
+void finishAtExit()
+{
+    recorder->finish("exit");
+}
+
+/// Starts the recording and says where it goes; false if it cannot.
+bool startRecording(World* world, const std::string& path)
+{
+    // A full disk or a reader that went away is a write error to report.
+    OutputFile::ignoreBrokenPipes();
+    recorder = new SessionRecorder(world);
+    std::string error;
+    if (!recorder->start(path, error)) {
+        std::fprintf(stderr, "tolvane: --record: %s\n", error.c_str());
+        // Its file goes with it: a temporary begun is removed.
+        delete recorder;
+        recorder = nullptr;
+        return false;
+    }
+    if (recorder->inPlace()) {
+        std::fprintf(stderr, "tolvane: recording the session into '%s'\n", path.c_str());
+    } else {
+        std::fprintf(stderr,
+                     "tolvane: recording the session into '%s', renamed to '%s' when the "
+                     "program ends\n",
+                     recorder->writtenTo().c_str(), path.c_str());
+    }
+    std::atexit(finishAtExit);
+    // Asked to stop, the program ends as when its window is closed, and the
+    // recording is completed and put in place.
+    QuitSignals::install({SIGTERM, SIGINT, SIGHUP});
+    return true;
+}
+
 } // namespace
 
-int main(int /*argc*/, char** argv)
+int main(int argc, char** argv)
 {
+    ProgramOptions options;
+    std::string error;
+    if (!options.parse(argc, argv, error)) {
+        std::fprintf(stderr, "tolvane: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(ProgramOptions::helpText().c_str(), stdout);
+        return 0;
+    }
+    const bool recording = !options.recordPath.empty();
+    if (recording && !OutputFile::check(options.recordPath, error)) {
+        std::fprintf(stderr, "tolvane: --record: %s\n", error.c_str());
+        return 2;
+    }
+
     // Written out at once: the binding may end the process, and a pipe would
     // otherwise keep the banner in its buffer.
     for (const char* line : bannerLines) {
@@ -61,6 +126,10 @@ int main(int /*argc*/, char** argv)
     Scene scene(world);
     scene.assemble();
 
+    if (recording && !startRecording(world, options.recordPath)) {
+        return 1;
+    }
+
     auto* area = new RenderArea(window, nullptr, true, true, true);
     area->setSceneGraph(world->root);
     area->setTitle(windowTitle);
@@ -68,6 +137,16 @@ int main(int /*argc*/, char** argv)
     WindowSystem::show(window);
     WindowSystem::mainLoop();
 
+    const int quitSignal = QuitSignals::received();
+    if (recorder != nullptr) {
+        recorder->finish(quitSignal != 0 ? std::string("signal SIG") + sigabbrev_np(quitSignal)
+                                         : "window-closed");
+    }
     delete area;
+    // Ended by the signal it was asked to end by, as its sender expects.
+    if (quitSignal != 0) {
+        std::signal(quitSignal, SIG_DFL);
+        std::raise(quitSignal);
+    }
     return 0;
 }

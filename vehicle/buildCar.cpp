@@ -1,5 +1,7 @@
 #include "vehicle/buildCar.h"
 
+#include "vehicle/carNodeName.h"
+
 #include "app/World.h"
 #include "objects/Car.h"
 #include "objects/PhysObject.h"
@@ -21,6 +23,10 @@
 namespace {
 
 constexpr CarSettings settings{};
+
+// The wheels' node names, by corner (Car::Corner).
+constexpr const char* wheelNames[Car::CornerCount] = {"FrontLeftWheel", "FrontRightWheel",
+                                                      "RearLeftWheel", "RearRightWheel"};
 
 const SbColor bodyColour(0.7f, 0.7f, 0.7f);
 
@@ -74,6 +80,7 @@ void fixJoint(World* world, PhysObject* first, PhysObject* second, float hardnes
 Car* buildCar(World* world, float x, float z, float y, float r)
 {
     Car* car = new Car;
+    const int number = static_cast<int>(world->cars.size());
     SoTexture2* texture = new SoTexture2;
     texture->filename = "WheelTexture.jpg";
 
@@ -97,6 +104,7 @@ Car* buildCar(World* world, float x, float z, float y, float r)
         sphere->radius = r;
         wheel->setShape(sphere);
         wheel->getSeparator()->insertChild(texture, 1);
+        wheel->getSeparator()->setName(carNodeName(number, wheelNames[corner]).c_str());
         physics::SphereShapeData* ball = new physics::SphereShapeData;
         ball->radius = r;
         ball->material = settings.wheelMaterial;
@@ -135,6 +143,7 @@ Car* buildCar(World* world, float x, float z, float y, float r)
     }
 
     PhysObject* chassis = buildPlate(world, settings.chassisSize, r, x, y, z);
+    chassis->getSeparator()->setName(carNodeName(number, "Chassis").c_str());
     car->addBody(chassis);
     car->setChassis(chassis);
     for (Car::Corner corner : Car::corners)

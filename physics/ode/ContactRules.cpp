@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 namespace physics {
 
@@ -206,18 +205,40 @@ int mergeCoincidentContacts(dContact* points, int count)
 
 std::vector<int> woundAlike(const int* triangles, int count)
 {
-    // The triangles on each edge, keyed by the edge's two vertex indices.
-    std::unordered_map<std::uint64_t, std::vector<int>> onEdge;
+    // Every edge of every triangle, keyed by its two vertex indices and
+    // sorted, so that the triangles sharing an edge stand together: a sort
+    // of one array, where a hash map of lists took an eighth of start-up.
     auto edgeKey = [](int a, int b) {
         const auto low = static_cast<std::uint32_t>(std::min(a, b));
         const auto high = static_cast<std::uint32_t>(std::max(a, b));
         return std::uint64_t{low} << 32 | high;
     };
+    struct Edge {
+        std::uint64_t key;
+        int triangle;
+        bool operator<(const Edge& other) const
+        {
+            return key < other.key || (key == other.key && triangle < other.triangle);
+        }
+    };
+    std::vector<Edge> edges;
+    edges.reserve(3 * static_cast<std::size_t>(count));
     for (int t = 0; t < count; ++t) {
         for (int e = 0; e < 3; ++e) {
-            onEdge[edgeKey(triangles[3 * t + e], triangles[3 * t + (e + 1) % 3])].push_back(t);
+            edges.push_back({edgeKey(triangles[3 * t + e], triangles[3 * t + (e + 1) % 3]), t});
         }
     }
+    std::sort(edges.begin(), edges.end());
+    // The triangles on the edge from a to b.
+    auto onEdge = [&edges, &edgeKey](int a, int b) {
+        const std::uint64_t key = edgeKey(a, b);
+        const auto first = std::lower_bound(edges.begin(), edges.end(), Edge{key, -1});
+        auto last = first;
+        while (last != edges.end() && last->key == key) {
+            ++last;
+        }
+        return std::make_pair(first, last);
+    };
     std::vector<bool> turned(static_cast<std::size_t>(count), false);
     std::vector<bool> settled(static_cast<std::size_t>(count), false);
     std::vector<int> pending;
@@ -233,7 +254,9 @@ std::vector<int> woundAlike(const int* triangles, int count)
             for (int e = 0; e < 3; ++e) {
                 const int a = triangles[3 * t + e];
                 const int b = triangles[3 * t + (e + 1) % 3];
-                for (const int n : onEdge[edgeKey(a, b)]) {
+                const auto [from, to] = onEdge(a, b);
+                for (auto edge = from; edge != to; ++edge) {
+                    const int n = edge->triangle;
                     if (settled[n]) {
                         continue;
                     }

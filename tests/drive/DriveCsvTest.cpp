@@ -118,34 +118,39 @@ TEST(DriveCsv, OnTheFlatGroundBothCarsStandWhereTheyWerePutAtHeightZero)
     }
 }
 
-TEST(DriveCsv, OneRowPerCarPerInterval)
+TEST(DriveCsv, OneRowPerCarPerIntervalAndTheLastAtTheEnd)
 {
     struct Case {
         const char* name;
         const char* script;
         std::vector<std::string> options;
-        double every; // seconds between samples
-        double dt;    // the frame interval
-        int samples;  // per car
+        double dt;                 // the frame interval
+        std::vector<double> times; // of the rows, each for both cars
     };
     const Case cases[] = {
         // Both ends count: 0, 0.1, ..., 2.0.
-        {"the default 0.1 s over 2 s", "none 2", {}, 0.1, 1.0 / 60, 21},
+        {"the default 0.1 s over 2 s", "none 2", {}, 1.0 / 60, {0,   0.1, 0.2, 0.3, 0.4, 0.5, 0.6,
+                                                                0.7, 0.8, 0.9, 1,   1.1, 1.2, 1.3,
+                                                                1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2}},
         {"0.25 s over 1.5 s at 1/100 s frames",
          "none 1.5",
          {"--dt", "0.01", "--every", "0.25"},
-         0.25,
          0.01,
-         7},
-        // 0, 0.3, 0.6, 0.9: the last sample is the last whole interval.
-        {"0.3 s, which does not divide 1 s", "none 1", {"--every", "0.3"}, 0.3, 1.0 / 60, 4},
-        // 100 + 2 + 50 frames of 0.01 s: 1.52 s, sampled at 0 ... 1.4.
+         {0, 0.25, 0.5, 0.75, 1, 1.25, 1.5}},
+        // The last whole interval, then the end.
+        {"0.3 s, which does not divide 1 s",
+         "none 1",
+         {"--every", "0.3"},
+         1.0 / 60,
+         {0, 0.3, 0.6, 0.9, 1}},
+        // Only the rows at 0 before.
+        {"an interval longer than the drive", "up 1", {"--every", "100"}, 1.0 / 60, {0, 1}},
+        // 100 + 2 + 50 frames of 0.01 s.
         {"a tab lasts two frames",
          "none 1; tab; none 0.5",
          {"--dt", "0.01", "--every", "0.2"},
-         0.2,
          0.01,
-         8},
+         {0, 0.2, 0.4, 0.6, 0.8, 1, 1.2, 1.4, 1.52}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,13 +162,59 @@ TEST(DriveCsv, OneRowPerCarPerInterval)
         std::string head;
         const std::vector<Row> rows = DriveProgram::parseCsv(drive.read("rows.csv"), head);
         EXPECT_EQ(head, header);
-        ASSERT_EQ(rows.size(), 2u * c.samples);
+        ASSERT_EQ(rows.size(), 2 * c.times.size());
         for (size_t i = 0; i < rows.size(); ++i) {
             SCOPED_TRACE("row " + std::to_string(i));
             EXPECT_EQ(rows[i].car, static_cast<int>(i % 2));
             // The frame nearest to each multiple of the interval.
-            EXPECT_NEAR(rows[i].time, static_cast<double>(i / 2) * c.every, c.dt / 2 + 1e-4);
+            EXPECT_NEAR(rows[i].time, c.times[i / 2], c.dt / 2 + 1e-4);
         }
+    }
+}
+
+TEST(DriveCsv, StepsBeginAtTheSumOfTheDurationsBefore)
+{
+    // Each step began after its own duration rounded to frames, so the
+    // rounding added up over a script and a step shorter than half a frame
+    // was lost. Frames of 1/60 s; every frame's rows.
+    auto repeated = [](const std::string& step, int times) {
+        std::string script;
+        for (int i = 0; i < times; ++i)
+            script += step + "\n";
+        return script;
+    };
+    struct Case {
+        const char* name;
+        std::string script;
+        double end;         // seconds the drive lasts
+        int throttleFrames; // frames after which the active car's throttle is on
+    };
+    const Case cases[] = {
+        // 1.67 s before: each step took one frame.
+        {"100 steps of 0.01 s", repeated("up 0.01", 100), 1.0, 60},
+        // 166.67 s before: each step took one frame of its 1.2.
+        {"10,000 steps of 0.02 s", repeated("none 0.02", 10000), 200.0, 0},
+        // Nothing before.
+        {"a whole script shorter than a frame", "up 0.008", 1.0 / 60, 1},
+        // A frame begins at 0.5 s, while the short step is under way.
+        {"a step shorter than a frame holds its keys for the frame that begins in it",
+         "none 0.5; up 0.005; none 0.5", 61.0 / 60, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveProgram drive;
+        std::ofstream(drive.path("drive.txt")) << c.script;
+        const DriveProgram::Result result =
+            drive.run({"--script-file", "drive.txt", "--csv", "drive.csv", "--every", "1/60"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::string head;
+        const std::vector<Row> rows = DriveProgram::parseCsv(drive.read("drive.csv"), head);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_NEAR(rows.back().time, c.end, 1e-4);
+        int throttled = 0;
+        for (const Row& r : rowsOf(rows, 1))
+            throttled += r.throttle > 0.5;
+        EXPECT_EQ(throttled, c.throttleFrames);
     }
 }
 

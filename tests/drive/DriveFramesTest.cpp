@@ -10,8 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class DriveFrames : public ::testing::Test {
 protected:
@@ -48,10 +53,42 @@ TEST_F(DriveFrames, TheFollowCameraEveryNFrames)
         EXPECT_EQ(frames[i].width(), 320);
         EXPECT_EQ(frames[i].height(), 240);
         // Sky, textured terrain and a lit car; one colour is a failed draw.
-        EXPECT_GT(DriveProgram::distinctColours(frames[i]), 200);
+        const int colours = DriveProgram::distinctColours(frames[i]);
+        std::printf("%s: %d colours\n", expected[i + 1].c_str(), colours);
+        EXPECT_GT(colours, 200);
     }
     // The car drives and the camera with it.
     EXPECT_NE(frames[0], frames[2]);
+}
+
+TEST_F(DriveFrames, AnEarlierLongerRunsFramesAreRemovedAndNothingElse)
+{
+    // The frames of a longer run stayed beside this run's and read as its
+    // own.
+    DriveProgram drive;
+    fs::create_directory(drive.path("shots"));
+    for (const char* name : {"frame-00001.png", "frame-00004.png", "frame-00005.png",
+                             "frame-123456.png", "frame-1.png", "notes.txt"})
+        std::ofstream(drive.path("shots/" + std::string(name))) << "an earlier run's\n";
+    fs::create_directory(drive.path("shots/frame-00009.png"));
+    const DriveProgram::Result result =
+        drive.run({"--frames", "shots", "--every-frames", "20", "--frame-size", "200x200", "up 1"},
+                  onServer());
+    ASSERT_EQ(result.status, 0) << result.err;
+    // Three frames of this run; a name that is no frame's, and a folder,
+    // are left.
+    const std::vector<std::string> expected = {
+        "shots",
+        "shots/frame-00001.png",
+        "shots/frame-00002.png",
+        "shots/frame-00003.png",
+        "shots/frame-00009.png",
+        "shots/frame-1.png",
+        "shots/notes.txt",
+    };
+    EXPECT_EQ(drive.files(), expected);
+    EXPECT_FALSE(QImage(QString::fromStdString(drive.path("shots/frame-00001.png"))).isNull())
+        << "the old frame 1 was not replaced";
 }
 
 TEST_F(DriveFrames, WithoutOffscreenOpenGLExitTwoWithOneLine)

@@ -6,8 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+/// What a case finds in its folder before the run: files with their bytes,
+/// folders (names ending in '/'), links (a value starting with "->").
+using Folder = std::vector<std::pair<std::string, std::string>>;
+
+void prepare(const DriveProgram& drive, const Folder& folder)
+{
+    for (const auto& [name, content] : folder) {
+        if (name.back() == '/')
+            fs::create_directory(drive.path(name));
+        else if (content.rfind("->", 0) == 0)
+            fs::create_symlink(content.substr(2), drive.path(name));
+        else
+            std::ofstream(drive.path(name), std::ios::binary) << content;
+    }
+}
 
 TEST(DriveInput, BadScriptsAndOptionsExitTwoWithOneLineAndWriteNothing)
 {
@@ -15,7 +35,10 @@ TEST(DriveInput, BadScriptsAndOptionsExitTwoWithOneLineAndWriteNothing)
         const char* name;
         std::vector<std::string> arguments; // after --csv out.csv --plot out.png
         const char* says;                   // part of the message
+        Folder before = {};                 // what the folder holds before
     };
+    // The first bytes of a PNG file: not text, and not UTF-8.
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     const Case cases[] = {
         {"a misspelt key", {"upp 3"}, "script: unknown key 'upp' in 'upp 3'"},
         {"a key among good ones", {"up 1; up+lft 2"}, "unknown key 'lft' in 'up+lft 2'"},
@@ -47,10 +70,33 @@ TEST(DriveInput, BadScriptsAndOptionsExitTwoWithOneLineAndWriteNothing)
         {"a frame larger than memory allows",
          {"--frames", "shots", "--frame-size", "8000x8000", "up 1"},
          "--frame-size: 8000x8000 is 64.0 million pixels, more than the 16.8 million"},
+        // Each output was written over the other, and the run ended well.
+        {"a CSV and a plot of one name",
+         {"--csv", "out.png", "up 1"},
+         "--csv and --plot name the same file 'out.png'"},
+        {"a plot through a link to the CSV",
+         {"--plot", "link.png", "up 1"},
+         "--csv and --plot name the same file 'link.png'",
+         {{"link.png", "->out.csv"}}},
+        {"a plot named as a frame in the frames' folder",
+         {"--frames", "shots", "--plot", "shots/frame-00002.png", "up 1"},
+         "--plot: 'shots/frame-00002.png' is a frame's name in the --frames folder",
+         {{"shots/", ""}}},
+        // No line was named; a binary file's bytes were echoed.
+        {"a fault in a script file names its line",
+         {"--script-file", "drive.txt"},
+         "script 'drive.txt', line 3: unknown key 'upp' in 'upp 3'",
+         {{"drive.txt", "none 1\n# then faster\nup 1; upp 3\nnone 1\n"}}},
+        {"a binary file as a script",
+         {"--script-file", "image.png"},
+         "script 'image.png', line 1: not a text script: byte 0x89 at column 1",
+         {{"image.png", png}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DriveProgram drive;
+        prepare(drive, c.before);
+        const std::vector<std::string> before = drive.files();
         std::vector<std::string> arguments = {"--csv", "out.csv", "--plot", "out.png"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const DriveProgram::Result result = drive.run(arguments);
@@ -60,7 +106,11 @@ TEST(DriveInput, BadScriptsAndOptionsExitTwoWithOneLineAndWriteNothing)
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_EQ(result.err.back(), '\n');
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
-        EXPECT_EQ(drive.files(), std::vector<std::string>{});
+        // Plain text on the terminal: no byte of a binary file.
+        EXPECT_TRUE(std::all_of(result.err.begin(), result.err.end(), [](char ch) {
+            return ch == '\n' || (ch >= ' ' && ch < 0x7f);
+        })) << result.err;
+        EXPECT_EQ(drive.files(), before);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 int differingPixels(const QImage& a, const QImage& b)
@@ -51,10 +53,14 @@ TEST(DrivePlot, APngOfTheAskedSizeThatShowsTheTerrainAndTheDrive)
         EXPECT_EQ(images[i].height(), c.height);
         // A shaded height map has hundreds of tones; a blank or a flat fill
         // a handful.
-        EXPECT_GT(DriveProgram::distinctColours(images[i]), 500);
+        const int colours = DriveProgram::distinctColours(images[i]);
+        std::printf("%s: %d colours\n", c.name, colours);
+        EXPECT_GT(colours, 500);
     }
     // Another track changes the picture, beyond the legend's few numbers.
-    EXPECT_GT(differingPixels(images[0], images[1]), 2000);
+    const int differing = differingPixels(images[0], images[1]);
+    std::printf("driven the other way: %d pixels differ\n", differing);
+    EXPECT_GT(differing, 2000);
 }
 
 } // namespace

@@ -22,11 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// A drive of a few simulated seconds takes well under a second here; the
-/// margin is for a loaded two-core CI machine.
-constexpr std::chrono::seconds runTimeout{60};
-/// Long drives of the terminal and memory tests: a few seconds here.
-constexpr std::chrono::seconds longRunTimeout{180};
+/// How long a run may take before it counts as hung: a deadline that only a
+/// fault reaches. The longest runs, the benchmark's brief ones and the drive
+/// of the terminal test, take 5 to 12 s on a quiet machine (a drive of a few
+/// simulated seconds well under one); the rest is for a loaded two-core
+/// machine, where 60 s, the bound for drives before the benchmark ran here,
+/// came within reach.
+constexpr std::chrono::seconds runTimeout{180};
 
 /// argv for exec: the program, then the arguments.
 std::vector<char*> argumentVector(std::vector<std::string>& strings)
@@ -39,18 +41,23 @@ std::vector<char*> argumentVector(std::vector<std::string>& strings)
 }
 
 /// Waits for a child until the deadline; kills it after. Returns its exit
-/// status, -1 if a signal ended it or it had to be killed.
-int waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, rusage* usage)
+/// status, -1 if a signal ended it or it had to be killed; the wait status
+/// goes to waitStatus.
+int waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int* waitStatus)
 {
     int status = 0;
-    while (wait4(pid, &status, WNOHANG, usage) == 0) {
+    while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
-            wait4(pid, &status, 0, usage);
+            waitpid(pid, &status, 0);
+            if (waitStatus != nullptr)
+                *waitStatus = status;
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (waitStatus != nullptr)
+        *waitStatus = status;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -75,8 +82,10 @@ DriveProgram::Result DriveProgram::runProgram(const std::string& name,
 {
     ChildProcess program(name, arguments, dir.path(), environment);
     Result result;
-    if (program.waitForExit(runTimeout))
+    if (program.waitForExit(runTimeout)) {
         result.status = program.exitStatus();
+        result.signal = program.exitSignal();
+    }
     result.out = program.standardOutput();
     result.err = program.standardError();
     return result;
@@ -101,7 +110,7 @@ DriveProgram::Result DriveProgram::runOnTerminal(const std::vector<std::string>&
     }
     // Read until the child's side closes (EIO), so that a full terminal
     // never blocks it.
-    const auto deadline = std::chrono::steady_clock::now() + longRunTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + runTimeout;
     char buffer[65536];
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd p{terminal, POLLIN, 0};
@@ -120,32 +129,54 @@ DriveProgram::Result DriveProgram::runOnTerminal(const std::vector<std::string>&
     return result;
 }
 
-long DriveProgram::runForPeakMemory(const std::vector<std::string>& arguments, Result& result) const
+DriveProgram::Result DriveProgram::runWriting(const std::string& program,
+                                              const std::vector<std::string>& arguments,
+                                              int standardOutput, long fileSizeLimit) const
 {
-    std::vector<std::string> strings = {TOLVANE_DRIVE};
+    std::vector<std::string> strings = {program};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = argumentVector(strings);
+    std::vector<std::string> environmentStrings;
+    for (const auto& [name, value] : withoutDisplay())
+        environmentStrings.push_back(name + "=" + value);
+    std::vector<char*> envp = argumentVector(environmentStrings);
     const std::string folder = dir.path();
-    const std::string out = path(".stdout"), err = path(".stderr");
+    // Standard error through a pipe: the file size limit holds for every
+    // file the program writes, and would silence its message.
+    int errors[2];
+    if (pipe2(errors, O_CLOEXEC) != 0)
+        return Result();
     const pid_t pid = fork();
     if (pid < 0)
-        return -1;
+        return Result();
     if (pid == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o >= 0 && e >= 0 && dup2(o, STDOUT_FILENO) >= 0 && dup2(e, STDERR_FILENO) >= 0 &&
-            chdir(folder.c_str()) == 0)
-            execv(argv[0], argv.data());
+        const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+        if (dup2(standardOutput, STDOUT_FILENO) >= 0 && dup2(errors[1], STDERR_FILENO) >= 0 &&
+            chdir(folder.c_str()) == 0 &&
+            (fileSizeLimit < 0 || setrlimit(RLIMIT_FSIZE, &limit) == 0))
+            execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    rusage usage{};
-    result.status = waitUntil(pid, std::chrono::steady_clock::now() + longRunTimeout, &usage);
-    result.out = read(".stdout");
-    result.err = read(".stderr");
-    std::error_code ec;
-    fs::remove(out, ec);
-    fs::remove(err, ec);
-    return result.status == -1 ? -1 : usage.ru_maxrss;
+    close(errors[1]);
+    Result result;
+    const auto deadline = std::chrono::steady_clock::now() + runTimeout;
+    char buffer[4096];
+    ssize_t n;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{errors[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        if ((n = ::read(errors[0], buffer, sizeof buffer)) > 0)
+            result.err.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(errors[0]);
+    int status = 0;
+    result.status = waitUntil(pid, deadline, &status);
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    return result;
 }
 
 std::vector<std::string> DriveProgram::files() const

@@ -15,6 +15,7 @@ class DriveProgram {
 public:
     struct Result {
         int status = -1; ///< exit status, -1 if a signal ended it or it hung
+        int signal = 0;  ///< the signal that ended it, 0 if none did
         std::string out;
         std::string err;
     };
@@ -48,10 +49,12 @@ public:
     /// Runs the program with a pseudo-terminal as its standard input, output
     /// and error, as in a terminal window; out holds all it showed there.
     Result runOnTerminal(const std::vector<std::string>& arguments) const;
-    /// Runs the program with its output and error in files of the folder
-    /// and returns its peak resident memory in kilobytes, as the kernel
-    /// counted it for the ended process (-1 if it did not end).
-    long runForPeakMemory(const std::vector<std::string>& arguments, Result& result) const;
+    /// Runs a program with the given descriptor as its standard output
+    /// (a pipe whose reader has gone, a file of the folder) and, when
+    /// fileSizeLimit is not negative, files limited to that many bytes, as
+    /// a full disk would leave them; standard error is collected in err.
+    Result runWriting(const std::string& program, const std::vector<std::string>& arguments,
+                      int standardOutput, long fileSizeLimit = -1) const;
 
     const std::string& folder() const { return dir.path(); }
     std::string path(const std::string& name) const { return dir / name; }

@@ -1,7 +1,8 @@
 // What tolvane-drive tells about a drive besides the tracks: a car that
 // overturns shows in the CSV's roll and wheels and as marks on the plot; a
 // drive without outputs prints a summary that agrees with the CSV; a long
-// drive shows its progress on a terminal only and keeps its memory.
+// drive shows its progress on a terminal only. (What a long drive keeps in
+// memory: DriveRecordTest.cpp.)
 
 #include "tests/drive/DriveProgram.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <sstream>
 
 namespace {
@@ -24,6 +26,12 @@ double tilt(const Row& r)
     const double toRadians = M_PI / 180.0;
     return std::acos(std::cos(r.roll * toRadians) * std::cos(r.pitch * toRadians)) / toRadians;
 }
+
+/// Pixels wholly dark in one mark of a car tipped over, wherever it falls:
+/// its fill, a disc of 4.9 pixels less a white cross, covers about 20
+/// wholly, more or fewer as it falls within a pixel, and the marks beside it
+/// may cover part of it.
+constexpr int minMarkPixels = 10;
 
 /// Pixels of the map's part of a plot at its default size that are as dark
 /// as the mark of a car tipped over (the terrain's darkest shade, the text
@@ -98,11 +106,10 @@ TEST(DriveTelemetry, AnOverturnedCarShowsInTheCsvAndOnThePlot)
         const QImage plot(QString::fromStdString(drive.path("drive.png")));
         ASSERT_FALSE(plot.isNull());
         const int dark = darkMapPixels(plot);
-        // The mark is a dark disc of 5.5 pixels with a white cross, some 40
-        // pixels fully dark; the marks and labels beside it may cover much
-        // of it, never three quarters.
-        EXPECT_GE(dark, calmDark + 10) << "no mark of the car tipped over: " << dark
-                                       << " dark pixels on the map, " << calmDark << " without";
+        std::printf("  %d dark pixels on the map, %d without a car tipped over\n", dark, calmDark);
+        EXPECT_GE(dark, calmDark + minMarkPixels)
+            << "no mark of the car tipped over: " << dark << " dark pixels on the map, " << calmDark
+            << " without";
     }
     EXPECT_GE(overturned, 1) << "none of the scripts overturns a car any more: choose another";
 }
@@ -160,10 +167,12 @@ TEST(DriveTelemetry, WithoutOutputsASummaryPerCarAgreesWithTheCsv)
 
 TEST(DriveTelemetry, ProgressOnATerminalOnlyAndNeverAmongTheCsvRows)
 {
-    // Seconds of driving on any machine, beyond the second or so from which
-    // progress is shown.
-    const std::string script = "none 500";
-    const std::string progress = "of 500.0 simulated s";
+    // Progress shows for a drive that will take more than a second. This
+    // one took 5 s on a quiet machine (2 ms a simulated second standing),
+    // so that one five times as fast still shows it; 500 s, 1 s there, did
+    // not show on a fast day. The three cases run at once.
+    const std::string script = "none 2500";
+    const std::string progress = "of 2500.0 simulated s";
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -174,12 +183,19 @@ TEST(DriveTelemetry, ProgressOnATerminalOnlyAndNeverAmongTheCsvRows)
         {"on a terminal, quiet", {"--quiet", "--plot", "drive.png"}, false},
         {"the CSV on the terminal", {"--csv", "-"}, false},
     };
+    std::vector<std::future<DriveProgram::Result>> results;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DriveProgram drive;
         std::vector<std::string> arguments = c.options;
         arguments.push_back(script);
-        const DriveProgram::Result result = drive.runOnTerminal(arguments);
+        results.push_back(std::async(std::launch::async, [arguments] {
+            DriveProgram drive;
+            return drive.runOnTerminal(arguments);
+        }));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const DriveProgram::Result result = results[i].get();
         ASSERT_EQ(result.status, 0) << result.out.substr(0, 2000);
         const size_t at = result.out.find(progress);
         EXPECT_EQ(at != std::string::npos, c.shown) << result.out.substr(0, 2000);
@@ -193,33 +209,6 @@ TEST(DriveTelemetry, ProgressOnATerminalOnlyAndNeverAmongTheCsvRows)
             EXPECT_EQ(result.out.substr(result.out.size() - 4), "\r\033[K");
         }
     }
-}
-
-TEST(DriveTelemetry, ALongDriveKeepsItsMemory)
-{
-    // Circling for minutes with a CSV of every frame and a large plot: the
-    // CSV is streamed and the plot keeps a thinned track of at most 20,000
-    // points a car, so memory does not grow with the drive. Before, every
-    // frame was kept: 300 s took 12.6 MB more than 10 s. Now 0.3 to 1 MB,
-    // and by design at most about 2; the bound is loose.
-    const std::vector<std::string> options = {"--csv",  "drive.csv", "--every",     "1/60",
-                                              "--plot", "drive.png", "--plot-size", "3000x3000"};
-    long peak[2] = {};
-    const char* scripts[] = {"up+left 10", "up+left 300"};
-    for (int i = 0; i < 2; ++i) {
-        DriveProgram drive;
-        std::vector<std::string> arguments = options;
-        arguments.push_back(scripts[i]);
-        DriveProgram::Result result;
-        peak[i] = drive.runForPeakMemory(arguments, result);
-        ASSERT_EQ(result.status, 0) << result.err;
-        // Standard error is no terminal: no progress line.
-        EXPECT_EQ(result.err, "");
-        ASSERT_GT(peak[i], 0);
-    }
-    std::printf("peak resident memory: %.1f MB for 10 s, %.1f MB for 300 s\n", peak[0] / 1024.0,
-                peak[1] / 1024.0);
-    EXPECT_LT(peak[1] - peak[0], 6 * 1024) << "kilobytes more for the long drive";
 }
 
 } // namespace

@@ -18,12 +18,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 /// A reader of a FIFO or a Unix socket made at a path, on a thread of its
 /// own: it takes everything written until stop(), or, hanging up, closes
@@ -292,6 +297,98 @@ TEST(ToolOutputs, BenchAndTexturesWriteIntoAFifoInPlace)
         EXPECT_TRUE(reader.stillThere()) << c.fifo << " was replaced";
         EXPECT_NE(received.find(c.looksLike), std::string::npos)
             << received.size() << " bytes read: " << received.substr(0, 200);
+    }
+}
+
+TEST(ToolOutputs, StandardOutputFullIsAnErrorAndAReaderGoneEndsQuietly)
+{
+    // Standard output into a file past its size limit (as on a full disk),
+    // or into a pipe whose reader has gone (as into 'head -1'). Before,
+    // every program but tolvane-drive's CSV ended with status 0 either way,
+    // or was killed by SIGXFSZ, and a drive whose CSV's reader went away
+    // left its plot unwritten.
+    enum Into { full, readerGone };
+    struct Case {
+        const char* name;
+        const char* program;
+        std::vector<std::string> arguments;
+        Into into;
+        std::vector<std::string> written; // files the run still writes
+    };
+    const std::vector<std::string> briefBench = {"--benchmark_filter=Startup",
+                                                 "--benchmark_repetitions=1"};
+    auto with = [](std::vector<std::string> a, std::vector<std::string> b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"tolvane-drive's summary, full", TOLVANE_DRIVE, {"none 1"}, full, {}},
+        {"tolvane-drive's summary, reader gone", TOLVANE_DRIVE, {"none 1"}, readerGone, {}},
+        {"tolvane-drive --help, full", TOLVANE_DRIVE, {"--help"}, full, {}},
+        {"tolvane-drive --help, reader gone", TOLVANE_DRIVE, {"--help"}, readerGone, {}},
+        {"tolvane-drive's CSV, reader gone: the plot is written",
+         TOLVANE_DRIVE,
+         {"--csv", "-", "--plot", "drive.png", "none 2"},
+         readerGone,
+         {"drive.png"}},
+        {"tolvane-bench --help, full", TOLVANE_BENCH, {"--help"}, full, {}},
+        {"tolvane-bench --json, full", TOLVANE_BENCH, with({"--json"}, briefBench), full, {}},
+        {"tolvane-bench --json, reader gone",
+         TOLVANE_BENCH,
+         with({"--json"}, briefBench),
+         readerGone,
+         {}},
+        {"tolvane-bench's table, reader gone: --benchmark_out is written",
+         TOLVANE_BENCH,
+         with({"--benchmark_out=results.json"}, briefBench),
+         readerGone,
+         {"results.json"}},
+        {"make-textures, reader gone: both images are written",
+         TOLVANE_MAKE_TEXTURES,
+         {"."},
+         readerGone,
+         {"TerrainTexture.jpg", "WheelTexture.jpg"}},
+        {"tolvane-window-timing --help, full", TOLVANE_WINDOW_TIMING, {"--help"}, full, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveProgram folder;
+        const std::string program = fs::path(c.program).filename().string();
+        DriveProgram::Result result;
+        std::vector<std::string> expected = c.written;
+        if (c.into == full) {
+            const int file = open(folder.path("out.txt").c_str(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            ASSERT_GE(file, 0) << std::strerror(errno);
+            result = folder.runWriting(c.program, c.arguments, file, 0);
+            close(file);
+            EXPECT_EQ(result.status, 1) << "signal " << result.signal;
+            // After what the program tells on standard error anyway (the
+            // benchmark's context), one line.
+            const std::string line = program + ": cannot write standard output: File too large\n";
+            EXPECT_TRUE(result.err.size() >= line.size() &&
+                        result.err.compare(result.err.size() - line.size(), line.size(), line) == 0)
+                << result.err;
+            expected.push_back("out.txt");
+        } else {
+            int channel[2];
+            ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0) << std::strerror(errno);
+            close(channel[0]);
+            result = folder.runWriting(c.program, c.arguments, channel[1]);
+            close(channel[1]);
+            EXPECT_EQ(result.signal, SIGPIPE) << "status " << result.status;
+            EXPECT_EQ(result.err.find("Broken pipe"), std::string::npos) << result.err;
+            EXPECT_EQ(result.err.find("cannot write"), std::string::npos) << result.err;
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folder.files(), expected);
+        // Written whole: an image that loads, a document with its figures.
+        for (const std::string& name : c.written) {
+            if (name.find(".json") != std::string::npos)
+                EXPECT_NE(folder.read(name).find("\"summary\""), std::string::npos) << name;
+            else
+                EXPECT_FALSE(QImage(QString::fromStdString(folder.path(name))).isNull()) << name;
+        }
     }
 }
 

@@ -82,7 +82,7 @@ TEST(Memory, StaysFlatOverALongRunWithContactsEveryStep)
         scene.run(1.0, 0.02f);
         const long long odeBefore = counter.bytes();
 #if !defined(__SANITIZE_ADDRESS__)
-        const long residentBefore = MemoryUsage::residentKb();
+        const long heapBefore = MemoryUsage::heapInUseKb();
 #endif
         // Contacts kept from step to step would grow ODE's memory at once
         // (and make every later step slower), so check early.
@@ -96,9 +96,12 @@ TEST(Memory, StaysFlatOverALongRunWithContactsEveryStep)
         // Contacts piling up from step to step would hold ODE's memory.
         EXPECT_EQ(counter.bytes(), odeBefore);
 #if !defined(__SANITIZE_ADDRESS__)
-        // Under the address sanitizer freed memory waits in quarantine, so
-        // the resident size says nothing there.
-        EXPECT_LT(MemoryUsage::residentKb() - residentBefore, 1024);
+        // The layer's own allocations besides ODE's: nothing may pile up
+        // from step to step (210 bytes kept a step fail this). The heap in
+        // use, unlike the resident size, moves only with what is allocated.
+        // Under the address sanitizer glibc's allocator does not see the
+        // program's.
+        EXPECT_LT(MemoryUsage::heapInUseKb() - heapBefore, 1024);
 #endif
         for (Solid* ball : balls) {
             EXPECT_NEAR(position(ball).y, 1.0f, 0.6f);

@@ -131,9 +131,14 @@ TEST(ServoMotor, AppliesAtMostItsTorque)
     ServoMotor* servo = addServoMotor(rig.scene, rig.pair.joint, 0, torque, 0.9f);
     servo->setDesiredAngle(80.0f);
     const double t = 0.5;
+    const double h = rig.scene.simulator().getStepSize();
     rig.scene.run(t, 0.02f);
-    const double mostDegrees = torque / steeringInertia * t * t / 2.0 * 180.0 / 3.14159265358979;
-    EXPECT_LE(rig.pair.joint->getAngle(0), mostDegrees * 1.05);
+    // Semi-implicit Euler turns a constant acceleration's t^2 / 2 into
+    // t (t + h) / 2: 4 % more here, which the bound of 5 % over t^2 / 2 had
+    // left 1 % above. The room is for the last step's rounding.
+    const double mostDegrees =
+        torque / steeringInertia * t * (t + h) / 2.0 * 180.0 / 3.14159265358979;
+    EXPECT_LE(rig.pair.joint->getAngle(0), mostDegrees * 1.01);
     EXPECT_GE(rig.pair.joint->getAngle(0), mostDegrees * 0.9);
 }
 

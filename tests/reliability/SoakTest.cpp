@@ -29,7 +29,10 @@ using namespace scene_test;
 
 constexpr double soakSeconds = 30 * 60;
 constexpr double firstMemorySample = 5 * 60;
-/// Growth of the resident set allowed between the two samples, kilobytes.
+/// Growth of the heap in use allowed between the two samples, kilobytes:
+/// what 25 minutes of frames may keep, nothing by design, with room for the
+/// allocator's bookkeeping. The resident set, checked before, also moved
+/// with library pages read in and memory handed back to the kernel.
 constexpr long memoryAllowanceKb = 1024;
 constexpr float shortestFrame = 1.0f / 240.0f;
 constexpr float longestFrame = 1.0f / 15.0f;
@@ -44,11 +47,11 @@ unsigned chosenSeed()
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer keeps freed memory in quarantine and its own shadow pages:
-// the resident set says nothing about the program there.
-constexpr bool residentSetMeaningful = false;
+// The sanitizer's allocator, which glibc's figures do not see, keeps freed
+// memory in quarantine: the heap says nothing about the program there.
+constexpr bool heapMeaningful = false;
 #else
-constexpr bool residentSetMeaningful = true;
+constexpr bool heapMeaningful = true;
 #endif
 
 /// How likely each key is to be held in one stretch of driving. The arrows
@@ -134,6 +137,7 @@ TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
     SbVec3f last[2] = {positionOf(s.car(0)->getChassis()), positionOf(s.car(1)->getChassis())};
     long memoryAt5 = -1;
     long memoryAt30 = -1;
+    long residentAt5 = -1;
     double lastMinute = 0;
 
     while (now < soakSeconds) {
@@ -152,8 +156,10 @@ TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
             last[c] = p;
         }
 
-        if (memoryAt5 < 0 && now >= firstMemorySample)
-            memoryAt5 = MemoryUsage::residentKb();
+        if (memoryAt5 < 0 && now >= firstMemorySample) {
+            memoryAt5 = MemoryUsage::heapInUseKb();
+            residentAt5 = MemoryUsage::residentKb();
+        }
         if (now - lastMinute >= 60) {
             lastMinute = now;
             std::printf("minute %2.0f: %ld kB; %s\n", now / 60, MemoryUsage::residentKb(),
@@ -161,7 +167,8 @@ TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
             std::fflush(stdout);
         }
     }
-    memoryAt30 = MemoryUsage::residentKb();
+    memoryAt30 = MemoryUsage::heapInUseKb();
+    const long residentAt30 = MemoryUsage::residentKb();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -172,9 +179,11 @@ TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
                 "frames; distance driven %.0f and %.0f; %d times a car was righted\n",
                 drive.tabPresses, switches, 100.0 * drive.oppositeArrowFrames / frames, distance[0],
                 distance[1], righter.rightings());
-    std::printf("soak: resident set %ld kB after minute 5, %ld kB after minute 30 (%+ld kB)%s\n",
+    std::printf("soak: heap in use %ld kB after minute 5, %ld kB after minute 30 (%+ld kB)%s; "
+                "resident set %ld and %ld kB (%+ld kB)\n",
                 memoryAt5, memoryAt30, memoryAt30 - memoryAt5,
-                residentSetMeaningful ? "" : "; not checked under the sanitizer");
+                heapMeaningful ? "" : ", not checked under the sanitizer", residentAt5,
+                residentAt30, residentAt30 - residentAt5);
 
     std::printf("soak: %ld messages from the engine%s%s\n", engineMessages.count(),
                 engineMessages.count() > 0 ? ", the first: " : "", engineMessages.first().c_str());
@@ -188,8 +197,9 @@ TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
     // Both cars really drove: a soak of parked cars would prove nothing.
     EXPECT_GT(distance[0], 1000.0f);
     EXPECT_GT(distance[1], 1000.0f);
-    ASSERT_GT(memoryAt5, 0);
-    if (residentSetMeaningful) {
+    ASSERT_GE(memoryAt5, 0);
+    if (heapMeaningful) {
+        ASSERT_GT(memoryAt5, 0);
         EXPECT_LE(memoryAt30 - memoryAt5, memoryAllowanceKb);
     }
 }

@@ -51,14 +51,14 @@ double drawnShare(const QImage& picture)
     return all == 0 ? 0 : static_cast<double>(drawn) / all;
 }
 
-DemoWindow::DemoWindow(const std::string& programPath, const std::string& folder)
+DemoWindow::DemoWindow(const std::string& programPath, const std::string& folder,
+                       const std::vector<std::string>& arguments)
 {
     if (!server.isRunning())
         return;
     ChildProcess::Environment environment = ChildProcess::inheritedEnvironment();
     environment["DISPLAY"] = server.displayName();
-    program = std::make_unique<ChildProcess>(programPath, std::vector<std::string>{}, folder,
-                                             environment);
+    program = std::make_unique<ChildProcess>(programPath, arguments, folder, environment);
     session = std::make_unique<XSession>(server.displayName());
     if (!session->isOpen())
         return;

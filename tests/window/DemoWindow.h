@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 /// The demo program started in a chosen folder on a private X server, with a
 /// client session that found its window, focused it and counts the frames it
@@ -27,9 +28,10 @@ public:
     /// this long.
     static constexpr std::chrono::seconds patience{30};
 
-    /// Starts the program and waits until its window is mapped; window stays
-    /// 0 if none appeared (report() says why).
-    DemoWindow(const std::string& program, const std::string& folder);
+    /// Starts the program with the arguments and waits until its window is
+    /// mapped; window stays 0 if none appeared (report() says why).
+    DemoWindow(const std::string& program, const std::string& folder,
+               const std::vector<std::string>& arguments = {});
 
     /// Collects the program's output, so that a full pipe never blocks it.
     void pump();

@@ -1,13 +1,16 @@
 // The program as a user and a window manager see it, on a private X server:
-// its banner, its exit status without a display, its window, and the two
-// ways it ends.
+// its banner, its options (answered before any display is opened), its exit
+// status without a display, its window, and the two ways it ends.
 
 #include "tests/window/ChildProcess.h"
 #include "tests/window/DemoWindow.h"
+#include "tests/window/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -61,6 +64,68 @@ TEST(StartupWithoutDisplay, PrintsTheBannerAndExitsWithStatusOneSilently)
         EXPECT_EQ(program->standardOutput(), expectedBanner);
         EXPECT_EQ(program->standardError(), "");
     }
+}
+
+TEST(StartupOptions, HelpAndBadOptionsAnswerBeforeTheDisplayIsOpened)
+{
+    // Without a display the program would print its banner and exit with
+    // status 1: any other answer came before it tried.
+    TemporaryFolder folder;
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        const char* out; ///< part of standard output; standard error is empty
+        const char* err; ///< part of standard error's one line
+    };
+    const Row rows[] = {
+        {"--help", {"--help"}, 0, "usage: tolvane [--record FILE] [--help]\n", nullptr},
+        {"an unknown option",
+         {"--fly"},
+         2,
+         nullptr,
+         "tolvane: unknown option '--fly' (usage: tolvane [--record FILE] [--help])"},
+        {"--record without its FILE", {"--record"}, 2, nullptr, "tolvane: --record: missing FILE"},
+        {"--record into a folder", {"--record", folder.path()}, 2, nullptr, "' is a folder"},
+        {"--record into a folder that does not exist",
+         {"--record", folder / "none/session.rec"},
+         2,
+         nullptr,
+         "tolvane: --record: no folder '"},
+        {"an argument that is no option",
+         {"session.rec"},
+         2,
+         nullptr,
+         "tolvane: unexpected argument 'session.rec'"},
+    };
+    ChildProcess::Environment environment = ChildProcess::inheritedEnvironment();
+    environment.erase("DISPLAY");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ChildProcess program(TOLVANE_PROGRAM, row.arguments, folder.path(), environment);
+        ASSERT_TRUE(program.waitForExit(DemoWindow::patience)) << program.report();
+        EXPECT_EQ(program.exitSignal(), 0) << program.report();
+        EXPECT_EQ(program.exitStatus(), row.status) << program.report();
+        const std::string out = program.standardOutput();
+        const std::string err = program.standardError();
+        if (row.out != nullptr) {
+            EXPECT_EQ(out.rfind(row.out, 0), 0u) << out;
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(out, "") << "no banner before the answer";
+            EXPECT_NE(err.find(row.err), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+    }
+    // The help names the keys and where a recording goes.
+    ChildProcess help(TOLVANE_PROGRAM, {"--help"}, folder.path(), environment);
+    ASSERT_TRUE(help.waitForExit(DemoWindow::patience)) << help.report();
+    for (const char* part : {"up arrow", "down arrow", "left, right", "TAB", "escape",
+                             "--record FILE", ".FILE.tmp-XXXXXX", "tolvane-drive"}) {
+        EXPECT_NE(help.standardOutput().find(part), std::string::npos) << part;
+    }
+    // Nothing was written in the folder: no temporary, no recording.
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 /// The program started on a private X server, with its window found.

@@ -1,10 +1,14 @@
 #include "tools/bench/CaseProgress.h"
 
+#include "tools/support/StandardOutput.h"
+
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
@@ -15,7 +19,8 @@ CaseProgress::CaseProgress(benchmark::BenchmarkReporter& next, std::vector<std::
 {
 }
 
-std::vector<std::string> CaseProgress::listCases(const std::vector<std::string>& benchmarkFlags)
+bool CaseProgress::listCases(const std::vector<std::string>& benchmarkFlags,
+                             std::vector<std::string>& names)
 {
     std::vector<std::string> arguments = {"tolvane-bench", "--benchmark_list_tests=true"};
     arguments.insert(arguments.end(), benchmarkFlags.begin(), benchmarkFlags.end());
@@ -24,27 +29,31 @@ std::vector<std::string> CaseProgress::listCases(const std::vector<std::string>&
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> names;
+    names.clear();
     int channel[2];
     if (pipe(channel) != 0)
-        return names;
+        return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, channel[0]);
     posix_spawn_file_actions_addclose(&actions, channel[1]);
+    // Google Benchmark's "Failed to match any benchmarks" is for the
+    // caller to say in its own words.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = -1;
     const bool started =
         posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(channel[1]);
+    int status = -1;
     if (started) {
         std::string text;
         char buffer[4096];
         ssize_t n;
-        while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
-            text.append(buffer, static_cast<size_t>(n));
-        int status = 0;
+        while ((n = read(channel[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                text.append(buffer, static_cast<size_t>(n));
         waitpid(child, &status, 0);
         size_t start = 0;
         for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -53,7 +62,7 @@ std::vector<std::string> CaseProgress::listCases(const std::vector<std::string>&
         }
     }
     close(channel[0]);
-    return names;
+    return started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void CaseProgress::show(const std::string& what)
@@ -96,6 +105,8 @@ void CaseProgress::ReportRuns(const std::vector<Run>& reports)
     clear();
     next.ReportRuns(reports);
     std::cout << std::flush;
+    if (output != nullptr && output->readerGone())
+        StandardOutput::endAsBrokenPipe();
     if (reports.empty())
         return;
     // The case after the one just reported runs next.

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+class StandardOutput;
+
 #include <string>
 #include <vector>
 
@@ -17,8 +19,15 @@ public:
 
     /// The names of the cases that Google Benchmark would run with these
     /// arguments (its flags, as given to this program), in their order:
-    /// what this program lists when run with --benchmark_list_tests.
-    static std::vector<std::string> listCases(const std::vector<std::string>& benchmarkFlags);
+    /// what this program lists when run with --benchmark_list_tests. False
+    /// if the list could not be made.
+    static bool listCases(const std::vector<std::string>& benchmarkFlags,
+                          std::vector<std::string>& names);
+
+    /// After each case, ends the process quietly if standard output's
+    /// reader has gone away (see StandardOutput): for a run with nothing
+    /// else to write.
+    void stopWhenReaderGone(StandardOutput& out) { output = &out; }
 
     /// Shows a line of its own, e.g. for work before the cases.
     void show(const std::string& what);
@@ -36,4 +45,5 @@ private:
     std::vector<std::string> cases;
     bool terminal;
     bool shown = false;
+    StandardOutput* output = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "tools/bench/RunRecorder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -21,7 +22,38 @@ double realSecondsOf(const benchmark::BenchmarkReporter::Run& run)
     return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
 }
 
+/// A counter's spread below this share of its mean is the rounding of
+/// Google Benchmark's variance, the difference of two sums of squares, for
+/// values that did not vary (151.23 contacts a step in every repetition
+/// came out with a spread of 3.3e-6): it is taken as none.
+constexpr double roundingSpread = 1e-7;
+
 } // namespace
+
+void RunRecorder::withoutRoundingSpreads(std::vector<Run>& reports)
+{
+    const Run* mean = nullptr;
+    for (const Run& run : reports)
+        if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean")
+            mean = &run;
+    if (mean == nullptr)
+        return;
+    for (Run& run : reports) {
+        if (run.run_type != Run::RT_Aggregate ||
+            (run.aggregate_name != "stddev" && run.aggregate_name != "cv"))
+            continue;
+        for (auto& [name, counter] : run.counters) {
+            const auto average = mean->counters.find(name);
+            const double size =
+                average == mean->counters.end() ? 0.0 : std::fabs(average->second.value);
+            const double spread = run.aggregate_name == "cv" ? counter.value * size : counter.value;
+            // A counter that is 0 in every repetition has a spread of 0 and
+            // a relative spread of 0 / 0.
+            if (std::isnan(counter.value) || std::fabs(spread) <= roundingSpread * size)
+                counter.value = 0.0;
+        }
+    }
+}
 
 RunRecorder::RunRecorder(benchmark::BenchmarkReporter& shown, benchmark::BenchmarkReporter* file)
     : shown(&shown), file(file)
@@ -34,8 +66,10 @@ bool RunRecorder::ReportContext(const Context& context)
     return (shown == nullptr || shown->ReportContext(context)) && fileOk;
 }
 
-void RunRecorder::ReportRuns(const std::vector<Run>& reports)
+void RunRecorder::ReportRuns(const std::vector<Run>& given)
 {
+    std::vector<Run> reports = given;
+    withoutRoundingSpreads(reports);
     runs.insert(runs.end(), reports.begin(), reports.end());
     if (shown != nullptr)
         shown->ReportRuns(reports);

@@ -8,7 +8,8 @@
 /// A reporter that hands every report to another one (the table or the JSON
 /// document), and to the --benchmark_out file's if there is one, and keeps
 /// the runs, so that the headline figures can be worked out from them
-/// afterwards.
+/// afterwards. The spreads of counters that did not vary are passed on as
+/// 0, where Google Benchmark gives a rounding error or not a number.
 class RunRecorder : public benchmark::BenchmarkReporter {
 public:
     explicit RunRecorder(benchmark::BenchmarkReporter& shown,
@@ -32,6 +33,9 @@ public:
     double counter(const std::string& name, const std::string& counterName) const;
 
 private:
+    /// Sets the stddev and cv of every counter that did not vary to 0.
+    static void withoutRoundingSpreads(std::vector<Run>& reports);
+
     /// The value of the named case's median run, or the median of its runs.
     template <typename Value> double median(const std::string& name, Value value) const;
 

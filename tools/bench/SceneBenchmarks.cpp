@@ -14,6 +14,9 @@
 #include "tools/bench/CarFleet.h"
 #include "tools/bench/DemoDrive.h"
 #include "tools/bench/RawOdeDrive.h"
+#include "tools/bench/SharedTerrain.h"
+#include "tools/bench/StartupFloor.h"
+#include "tools/bench/ThreadCpuClock.h"
 #include "tools/bench/WorldRelease.h"
 #include "tools/support/OdeMessages.h"
 
@@ -50,13 +53,6 @@ constexpr int fleetIterations(int cars)
 // Frames of the frame case: two windows of the two-car scene.
 constexpr long frameWindow = twoCarWindow * 60;
 constexpr long frameIterations = 2 * frameWindow;
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec + 1e-9 * now.tv_nsec;
-}
 
 /// Runs the case's iterations as seconds of windows of fresh scenes made by
 /// make; reports simulated seconds per CPU second as "x real time" and
@@ -259,20 +255,36 @@ void Frame(benchmark::State& state)
 BENCHMARK(Frame)->Iterations(frameIterations)->Unit(benchmark::kMicrosecond);
 
 /// Start-up's assembly on a fresh World: terrain, surface, ground, walls,
-/// ramp, two cars with their textures, first camera.
+/// ramp, two cars with their textures, first camera; and in turn with each,
+/// the part of it that the libraries do (StartupFloor), so that both meet
+/// the same load of the machine. The case's time is the two together.
 void Startup(benchmark::State& state)
 {
+    const Terrain& terrain = SharedTerrain::get();
+    double startupSeconds = 0.0;
+    double floorSeconds = 0.0;
     for (auto _ : state) {
+        double start = threadCpuSeconds();
         World* world = new World;
         world->initScene();
         world->stepSensor->unschedule();
         Scene* scene = new Scene(world);
         scene->assemble();
+        startupSeconds += threadCpuSeconds() - start;
+
+        // The simulator, and with it ODE, lives until the release.
+        start = threadCpuSeconds();
+        StartupFloor::run(terrain);
+        floorSeconds += threadCpuSeconds() - start;
 
         state.PauseTiming();
         releaseWorld(world, scene);
         state.ResumeTiming();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["startup ms"] = 1e3 * startupSeconds / n;
+    state.counters["floor ms"] = 1e3 * floorSeconds / n;
+    state.counters["startup/floor"] = floorSeconds > 0.0 ? startupSeconds / floorSeconds : 0.0;
 }
 BENCHMARK(Startup)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include "tools/bench/TableReporter.h"
 #include "tools/bench/WindowCases.h"
 #include "tools/support/OutputFile.h"
+#include "tools/support/StandardOutput.h"
 
 #include "app/imageFolders.h"
 
@@ -30,6 +31,20 @@
 #include <vector>
 
 namespace {
+
+const char program[] = "tolvane-bench";
+
+/// The value of --benchmark_filter among Google Benchmark's flags, the last
+/// one given ("all" by default).
+std::string filterOf(const std::vector<std::string>& flags)
+{
+    const std::string flag = "--benchmark_filter=";
+    std::string filter = "all";
+    for (const std::string& f : flags)
+        if (f.compare(0, flag.size(), flag) == 0)
+            filter = f.substr(flag.size());
+    return filter;
+}
 
 const char usage[] =
     "usage: tolvane-bench [--json] [Google Benchmark flags]\n"
@@ -63,6 +78,10 @@ const char usage[] =
     "  --benchmark_list_tests    --benchmark_out=FILE  --benchmark_out_format=json\n"
     "(--benchmark_out replaces a regular file only once the run is complete, and\n"
     "writes a device or FIFO in place)\n"
+    "A filter that matches no case is refused with status 2 before anything runs.\n"
+    "A failed write of standard output exits with status 1; a reader of it that\n"
+    "goes away (a pipe into 'head -1') ends the run quietly, --benchmark_out\n"
+    "still written.\n"
     "\n"
     "Google Benchmark's warning \"Library was built as DEBUG\" is about Debian's\n"
     "libbenchmark package, not this program's build.\n"
@@ -153,9 +172,23 @@ Summary headlineFigures(const RunRecorder& recorder, const MemoryDrive& memory,
     s.add("frame-ms", milliseconds(recorder.cpuSeconds("Frame")), 3, "ms", Summary::atMost(0.5),
           "CPU time of one 1/60 s frame of the window's work without drawing (controls, "
           "physics, pictures, camera), the active car driving.");
-    s.add("startup-ms", milliseconds(recorder.cpuSeconds("Startup")), 2, "ms", Summary::atMost(50),
+    s.add("startup-ms", recorder.counter("Startup", "startup ms"), 2, "ms", Summary::noTarget(),
           "CPU time of start-up's scene assembly: terrain, ground, walls, ramp, two cars with "
           "their textures, first camera.");
+    s.add("startup-floor-ms", recorder.counter("Startup", "floor ms"), 2, "ms", Summary::noTarget(),
+          "CPU time of what the libraries must do for that scene, timed in turn with it: Coin "
+          "reading its three texture images, ODE building its collision tree over the "
+          "terrain's mesh.");
+    s.add("startup/floor", recorder.counter("Startup", "startup/floor"), 3, "",
+          Summary::atMost(1.5),
+          "Start-up over that floor: at most 1.5 when the program's own part (the terrain, its "
+          "surface, the cars, the mesh's triangle fronts) costs at most half what the "
+          "libraries' does.");
+    s.add("long-script/one-step", recorder.counter("LongScript", "steps/one"), 3, "",
+          Summary::atMost(1.5),
+          "CPU time of a tolvane-drive drive of 100,000 one-frame steps over the same drive "
+          "as one step (1666.7 simulated seconds, the same keys), timed in turn: the steps' "
+          "own cost.");
     s.add("drawn-frame-ms", milliseconds(recorder.realSeconds("DrawnFrame/standing")), 2, "ms",
           Summary::atMost(16.7),
           "Wall-clock time to draw one frame of the start-up view in the program's window at "
@@ -197,6 +230,10 @@ Summary headlineFigures(const RunRecorder& recorder, const MemoryDrive& memory,
 
 int main(int argc, char** argv)
 {
+    // Write errors on standard output are reported; a reader that went
+    // away only ends the run quietly.
+    OutputFile::ignoreBrokenPipes();
+    StandardOutput standardOutput;
     bool json = false;
     bool listOnly = false;
     std::string repetitions = "--benchmark_repetitions=5";
@@ -212,11 +249,11 @@ int main(int argc, char** argv)
             std::cout << usage;
             headlineFigures(RunRecorder(), MemoryDrive(), SceneComparison())
                 .printMeanings(std::cout);
-            return 0;
+            return standardOutput.finish(program, 0);
         } else if (std::strcmp(argv[i], "--list-figures") == 0) {
             headlineFigures(RunRecorder(), MemoryDrive(), SceneComparison())
                 .printMarkdownRows(std::cout);
-            return 0;
+            return standardOutput.finish(program, 0);
         } else {
             listOnly = listOnly || std::strncmp(argv[i], "--benchmark_list_tests", 22) == 0;
             args.push_back(argv[i]);
@@ -232,14 +269,27 @@ int main(int argc, char** argv)
     if (listOnly) {
         WindowCases::registerCases(noWindow);
         benchmark::RunSpecifiedBenchmarks();
-        return 0;
+        return standardOutput.finish(program, 0);
     }
     std::string error;
     if (!outFile.check(error)) {
         std::fprintf(stderr, "tolvane-bench: %s\n", error.c_str());
         return 2;
     }
-    OutputFile::ignoreBrokenPipes();
+    // A filter that matches no case would run the drives before the cases
+    // and then report figures of nothing.
+    std::vector<std::string> cases;
+    if (!CaseProgress::listCases(benchmarkFlags, cases)) {
+        std::fprintf(stderr, "tolvane-bench: cannot list the cases\n");
+        return 1;
+    }
+    if (cases.empty()) {
+        std::fprintf(stderr,
+                     "tolvane-bench: --benchmark_filter: no case matches '%s' (the cases: "
+                     "tolvane-bench --benchmark_list_tests)\n",
+                     filterOf(benchmarkFlags).c_str());
+        return 2;
+    }
 
     TableReporter table(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
                                               : benchmark::ConsoleReporter::OO_Tabular);
@@ -249,8 +299,11 @@ int main(int argc, char** argv)
     RunRecorder recorder(json ? static_cast<benchmark::BenchmarkReporter&>(document) : table,
                          outFile.reporter());
     // The cases' names only for the progress line, which only a terminal shows.
-    CaseProgress progress(recorder, isatty(STDERR_FILENO) ? CaseProgress::listCases(benchmarkFlags)
-                                                          : std::vector<std::string>());
+    CaseProgress progress(recorder, isatty(STDERR_FILENO) ? cases : std::vector<std::string>());
+    // With no file to finish, a reader of the table that went away ends the
+    // run at the next case.
+    if (!outFile.wanted())
+        progress.stopWhenReaderGone(standardOutput);
 
     SoDB::init();
     // The textures load as in the window: from the working directory, the
@@ -285,5 +338,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tolvane-bench: %s\n", error.c_str());
         return 1;
     }
-    return 0;
+    return standardOutput.finish(program, 0);
 }

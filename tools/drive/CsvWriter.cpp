@@ -48,20 +48,25 @@ bool CsvWriter::begin(std::string& error)
 
 bool CsvWriter::addFrame(long frame, const std::vector<CarState>& cars, std::string& error)
 {
-    std::string rows;
+    bool sampled = false;
     for (; nextSample < samples && sampleFrame(nextSample, every, dt, frames) == frame;
-         ++nextSample) {
-        for (size_t car = 0; car < cars.size(); ++car) {
-            const CarState& s = cars[car];
-            // Millimetres and hundredths of a degree are finer than anything
-            // a drive shows; time keeps four decimals, enough to tell frames
-            // apart at the smallest frame interval, 0.1 ms.
-            rows += fixed(s.time, 4) + ',' + std::to_string(car) + ',' + fixed(s.x, 3) + ',' +
-                    fixed(s.y, 3) + ',' + fixed(s.z, 3) + ',' + fixed(s.heading, 2) + ',' +
-                    fixed(s.speed, 3) + ',' + std::to_string(s.steer) + ',' + fixed(s.throttle, 3) +
-                    ',' + fixed(s.roll, 2) + ',' + fixed(s.pitch, 2) + ',' +
-                    std::to_string(s.wheelsDown) + '\n';
-        }
+         ++nextSample)
+        sampled = true;
+    // The last rows are the state at the end, whether or not the interval
+    // lands on it: a reader takes the last row as where the drive ended.
+    if (!sampled && frame != frames)
+        return true;
+    std::string rows;
+    for (size_t car = 0; car < cars.size(); ++car) {
+        const CarState& s = cars[car];
+        // Millimetres and hundredths of a degree are finer than anything
+        // a drive shows; time keeps four decimals, enough to tell frames
+        // apart at the smallest frame interval, 0.1 ms.
+        rows += fixed(s.time, 4) + ',' + std::to_string(car) + ',' + fixed(s.x, 3) + ',' +
+                fixed(s.y, 3) + ',' + fixed(s.z, 3) + ',' + fixed(s.heading, 2) + ',' +
+                fixed(s.speed, 3) + ',' + std::to_string(s.steer) + ',' + fixed(s.throttle, 3) +
+                ',' + fixed(s.roll, 2) + ',' + fixed(s.pitch, 2) + ',' +
+                std::to_string(s.wheelsDown) + '\n';
     }
     return rows.empty() || out.write(rows, error);
 }

@@ -28,7 +28,8 @@ public:
         "time,car,x,y,z,heading_deg,speed,steer_deg,throttle,roll_deg,pitch_deg,wheels_down";
 
     /// Rows of the frames nearest to 0, every, 2 every, ... seconds of a
-    /// drive of frames frame intervals of dt seconds, written to out.
+    /// drive of frames frame intervals of dt seconds, and of its last frame,
+    /// written to out.
     CsvWriter(OutputFile& out, double every, double dt, long frames);
 
     /// Writes the header.
@@ -37,8 +38,9 @@ public:
     bool addFrame(long frame, const std::vector<CarState>& cars, std::string& error);
 
     /// The sampled frames, in order: the frames nearest to 0, every, 2
-    /// every, ... up to the duration; an interval shorter than a frame
-    /// repeats frames.
+    /// every, ... up to the duration (the last frame is written besides);
+    /// an interval shorter than a frame would repeat frames, and is written
+    /// once.
     static long sampleFrame(long sample, double every, double dt, long frames);
     static long sampleCount(double every, double dt, long frames);
 

@@ -1,6 +1,7 @@
 #include "tools/drive/DriveOptions.h"
 
 #include "tools/drive/CsvWriter.h"
+#include "tools/drive/FrameFiles.h"
 #include "tools/support/MemoryUsage.h"
 #include "tools/support/OutputFile.h"
 
@@ -68,6 +69,7 @@ std::string frameTooLarge(int width, int height)
 const char* const usageText =
     R"(usage: tolvane-drive [options] SCRIPT
        tolvane-drive [options] --script-file FILE
+       tolvane-drive [options] --replay RECORDING
 
 Drives the Tolvane demo's scene headless: holds the script's keys for
 simulated seconds, stepping the world at a fixed frame interval, and writes
@@ -77,15 +79,37 @@ SCRIPT is a list of steps separated by ';' or new lines, each a '+'-joined
 list of keys and a duration in simulated seconds:
     up 3; up+left 2; tab; down 1.5; none 2
 Keys: up, down, left, right, return, space, a, n; "none" holds nothing.
-"tab" stands alone: TAB is held one frame and released the next, which
-switches to the other car. Escape is refused (it would end the drive).
-'#' starts a comment to the end of the line.
+return, space, a and n are keys the demo watches but gives no command: they
+change nothing. "tab" stands alone: TAB is held one frame and released the
+next, which switches to the other car; it lasts two frames. Escape is
+refused (it would end the drive). '#' starts a comment to the end of the
+line.
+
+Timing: a step's scripted start is the sum of the durations before it, and
+the step begins at the first frame at or after it; the drive ends at the
+first frame at or after the sum of all. So no time is lost or gained over a
+script, whatever the frame interval. A step of at least one frame interval
+holds its keys for at least one frame; a shorter one holds them for one
+frame if a frame begins during it, and otherwise not at all.
+
+A RECORDING, made by "tolvane --record RECORDING", is a session of the
+program's window: the replay steps the same scene with the recorded
+intervals and keys, checks every recorded checkpoint (the simulated time
+and each car's chassis pose) to the last bit, and writes the same outputs
+as a script's drive. Its steps are the frames: --every and the plot count
+them at their mean interval, and the CSV's time is the session's own. A
+checkpoint that differs ends the replay with status 1 (the outputs then
+cover the replay up to it); a recording by another build of the program,
+or a line that is not a record, is refused with status 2; a recording cut
+short (a killed session) is replayed up to its last whole record.
 
 options:
   --script-file FILE  read the script from FILE ('-' for standard input)
+  --replay RECORDING  replay a recorded session of the window instead
   --dt SECONDS        frame interval (default 1/60)
   --csv FILE|-        write a CSV of both cars as the drive goes ('-' for
-                      standard output), one row per car per interval:
+                      standard output), one row per car per interval and
+                      the last at the end of the drive:
 @CSV_HEADER@
                       heading_deg is 0 facing -Z, positive toward -X (left);
                       steer_deg is negative to the left; roll_deg is positive
@@ -98,7 +122,9 @@ options:
                       steering and throttle over time
   --plot-size WxH     plot size in pixels (default @PLOT_SIZE@)
   --frames DIR        render the follow camera's view offscreen into
-                      DIR/frame-00001.png ... (needs an X display with OpenGL)
+                      DIR/frame-00001.png ... (needs an X display with OpenGL);
+                      at the end, frame files of an earlier run numbered past
+                      this run's last are removed, and nothing else
   --every-frames N    render after every N frames (default 1)
   --frame-size WxH    frame size in pixels (default 640x480), at most
                       @FRAME_PIXELS@:
@@ -123,8 +149,12 @@ started and ended, how far and how fast it went, whether it ended upright.
 
 A regular output file is written under a temporary name and renamed over
 the old one when complete; a device, FIFO or socket is written in place; a
-folder is refused. A bad script or option writes nothing and exits with
-status 2; a failed write exits with status 1.
+folder is refused, and so are two outputs that name one file (links
+included). A bad script or option writes nothing and exits with status 2; a
+failed write, of standard output too, exits with status 1. A reader of
+standard output that goes away (a pipe into 'head -1') only stops that
+output: the plot and frames are still written, and the program then ends
+as one killed by SIGPIPE, without a message.
 )";
 
 std::string inQuotes(const std::string& s)
@@ -176,7 +206,7 @@ bool parseSize(const std::string& text, int& width, int& height)
     return true;
 }
 
-bool readFile(const std::string& path, std::string& text, std::string& error)
+bool readFile(const char* option, const std::string& path, std::string& text, std::string& error)
 {
     if (path == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -184,12 +214,13 @@ bool readFile(const std::string& path, std::string& text, std::string& error)
     }
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
-        error = "--script-file: " + inQuotes(path) + " is a folder";
+        error = std::string(option) + ": " + inQuotes(path) + " is a folder";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "--script-file: cannot read " + inQuotes(path) + ": " + std::strerror(errno);
+        error =
+            std::string(option) + ": cannot read " + inQuotes(path) + ": " + std::strerror(errno);
         return false;
     }
     std::ostringstream contents;
@@ -266,6 +297,7 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
     std::string scriptFile;
     bool haveScript = false;
     bool haveScriptFile = false;
+    bool haveDt = false;
     bool haveEvery = false;
     bool havePlotSize = false;
     bool haveEveryFrames = false;
@@ -305,7 +337,7 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
         }
         const char* const valued[] = {"--script-file", "--dt",        "--csv",    "--every",
                                       "--plot",        "--plot-size", "--frames", "--every-frames",
-                                      "--frame-size",  "--data",      "--ground"};
+                                      "--frame-size",  "--data",      "--ground", "--replay"};
         bool known = false;
         for (const char* v : valued)
             known = known || name == v;
@@ -333,6 +365,7 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
                 error = "--dt: expected seconds from 0.0001 to 1, got " + inQuotes(value);
                 return false;
             }
+            haveDt = true;
         } else if (name == "--csv") {
             csvPath = value;
         } else if (name == "--every") {
@@ -382,6 +415,8 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
                 error = "--ground: expected terrain or flat, got " + inQuotes(value);
                 return false;
             }
+        } else if (name == "--replay") {
+            replayPath = value;
         }
     }
 
@@ -399,22 +434,39 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
             std::string(haveEveryFrames ? "--every-frames" : "--frame-size") + " needs --frames";
         return false;
     }
-    // The CSV samples frames; a shorter interval would repeat them.
-    if (csvEvery < dt * (1 - 1e-9)) {
+    // The CSV samples frames; a shorter interval would repeat them. A
+    // replay's frames are known once its recording is read.
+    if (replayPath.empty() && csvEvery < dt * (1 - 1e-9)) {
         error = "--every: the interval is shorter than the frame interval (--dt)";
         return false;
     }
 
-    if (haveScript && haveScriptFile) {
+    if (!replayPath.empty()) {
+        // The recording holds the keys and the intervals.
+        if (haveScript || haveScriptFile) {
+            error = "--replay takes no script: the recording holds the keys";
+            return false;
+        }
+        if (haveDt) {
+            error = "--replay takes no --dt: the recording holds every step's interval";
+            return false;
+        }
+        // Replayed anywhere else, the session's poses could not be met.
+        if (ground != Scene::Ground::Terrain) {
+            error =
+                "--replay takes no --ground flat: a session is replayed on the window's terrain";
+            return false;
+        }
+        if (!readFile("--replay", replayPath, replayText, error))
+            return false;
+    } else if (haveScript && haveScriptFile) {
         error = "both a script argument and --script-file given";
         return false;
-    }
-    if (!haveScript && !haveScriptFile) {
+    } else if (!haveScript && !haveScriptFile) {
         error = "no script given (see --help)";
         return false;
-    }
-    if (haveScriptFile) {
-        if (!readFile(scriptFile, script, error))
+    } else if (haveScriptFile) {
+        if (!readFile("--script-file", scriptFile, script, error))
             return false;
         scriptSource = scriptFile;
     } else {
@@ -437,6 +489,42 @@ bool DriveOptions::parse(int argc, char** argv, std::string& error)
     if (!dataDir.empty() && !fs::is_directory(dataDir, ec)) {
         error = "--data: no folder " + inQuotes(dataDir);
         return false;
+    }
+    return checkDistinctOutputs(error);
+}
+
+bool DriveOptions::checkDistinctOutputs(std::string& error) const
+{
+    // One output written over another would leave only the last, and the
+    // run would still end well.
+    struct Output {
+        const char* option;
+        const std::string& path;
+    };
+    const Output outputs[] = {{"--csv", csvPath}, {"--plot", plotPath}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const Output& a = outputs[i];
+        if (a.path.empty())
+            continue;
+        for (size_t j = i + 1; j < std::size(outputs); ++j) {
+            const Output& b = outputs[j];
+            if (!b.path.empty() && OutputFile::sameFile(a.path, b.path)) {
+                error = std::string(a.option) + " and " + b.option + " name the same file " +
+                        inQuotes(b.path);
+                return false;
+            }
+        }
+        // A frame's name in the frames' folder: a frame would replace it,
+        // or the clearing of an earlier run's frames remove it.
+        const fs::path path(a.path);
+        if (!framesDir.empty() && a.path != "-" &&
+            FrameFiles::number(path.filename().string()) > 0 &&
+            OutputFile::sameFile(path.parent_path().empty() ? "." : path.parent_path().string(),
+                                 framesDir)) {
+            error = std::string(a.option) + ": " + inQuotes(a.path) +
+                    " is a frame's name in the --frames folder";
+            return false;
+        }
     }
     return true;
 }

@@ -16,6 +16,11 @@ public:
     /// Where the script came from, for messages: "argument" or the file name.
     std::string scriptSource = "argument";
 
+    /// --replay: a recording of the program's window to step through in
+    /// place of a script; empty for none. Its text is read into replayText.
+    std::string replayPath;
+    std::string replayText;
+
     /// CSV output file, "-" for standard output, empty for none.
     std::string csvPath;
     /// Simulated seconds between CSV samples.
@@ -45,11 +50,15 @@ public:
     /// Set by --help: print the usage and stop.
     bool help = false;
 
-    /// Reads argv (reading the script file if one is named) and checks every
+    /// Reads argv (reading the script file or the recording if one is named) and checks every
     /// value and every output's folder. On failure returns false and sets
     /// error to one line, e.g. "--dt: not a number: 'x'".
     bool parse(int argc, char** argv, std::string& error);
 
     /// The text that --help prints.
     static std::string usage();
+
+private:
+    /// No two outputs may name one file, links included.
+    bool checkDistinctOutputs(std::string& error) const;
 };

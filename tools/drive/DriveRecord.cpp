@@ -6,16 +6,13 @@
 
 namespace {
 
-/// Track points a car keeps at most (half a megabyte): past it the spacing
-/// doubles and the track is thinned again, so a drive of hours keeps its
-/// shape at a coarser resolution instead of growing. At half a pixel of the
-/// default plot that is over 1,500 units of driving before the first
-/// thinning.
-constexpr size_t maxTrackPoints = 20000;
-/// Dots a car keeps at most: past it the interval doubles.
-constexpr size_t maxDots = 1000;
-/// Flips a car keeps at most; more are only counted.
-constexpr size_t maxFlips = 200;
+// The track's cap is half a megabyte a car: a drive of hours keeps its
+// shape at a coarser resolution instead of growing. At half a pixel of the
+// default plot that is over 1,500 units of driving before the first
+// thinning. Thinning leaves at most half of it, so that the next thinning
+// is as many points away and each frame's share of the work stays the same
+// (thinning at every point past the cap made long scripts quadratic).
+
 /// A car is over at more than 90 degrees of tilt and back at less than
 /// this: the gap keeps a car lying on its side, rocking about 90, from
 /// marking a flip at every rock.
@@ -32,16 +29,21 @@ DriveRecord::DriveRecord(int carCount, const Settings& settings)
     : settings(settings), cars(static_cast<size_t>(carCount)), spacing(settings.trackSpacing)
 {
     assert(carCount >= 0 && settings.dt > 0 && settings.frames >= 0);
-    for (Car& c : cars)
+    for (Car& c : cars) {
         c.series.resize(static_cast<size_t>(std::max(settings.seriesColumns, 0)));
+        c.track.reserve(maxTrackPoints + 1);
+    }
 }
 
 void DriveRecord::addStepStart(const std::string& text)
 {
+    ++steps;
+    if (stepStarts.size() >= maxStepStarts)
+        return;
     StepStart start;
     // The state a step starts from is the last frame taken.
     start.frame = std::max(frames - 1, 0L);
-    start.text = text;
+    start.text = text.size() <= maxStepText ? text : text.substr(0, maxStepText - 3) + "...";
     if (lastActive >= 0 && frames > 0) {
         Car& c = cars[static_cast<size_t>(lastActive)];
         start.car = lastActive;
@@ -74,25 +76,38 @@ void DriveRecord::addFrame(const std::vector<CarState>& states, int active)
         c.topSpeed = std::max(c.topSpeed, s.speed);
         c.mostTilt = std::max(c.mostTilt, s.tilt());
 
-        if (c.runs.empty() || c.runs.back().active != isActive) {
-            // The last point of the run that ends starts the next one's line.
-            if (!c.runs.empty())
-                addTrackPoint(c, {f - 1, c.last.x, c.last.z, c.runs.back().active, true});
-            c.runs.push_back({f, f, isActive});
-            keep = true;
+        if (f == 0 || c.active != isActive) {
+            // A kept run's last point starts the next one's line.
+            const bool kept = c.runs.size() < maxRuns;
+            if (f > 0)
+                addTrackPoint(c, {f - 1, c.last.x, c.last.z, c.active, kept});
+            if (kept)
+                c.runs.push_back({f, f, isActive});
+            else {
+                ++c.runsLeftOut;
+                c.drivenRunsLeftOut += isActive;
+            }
+            keep = keep || kept;
+            c.active = isActive;
         }
-        c.runs.back().last = f;
-        if (f > 0 && isActive && lastActive != active)
-            c.switches.push_back({f, s.x, s.z});
+        if (c.runsLeftOut == 0)
+            c.runs.back().last = f;
+        if (f > 0 && isActive && lastActive != active) {
+            if (c.switches.size() < maxSwitches)
+                c.switches.push_back({f, s.x, s.z});
+            else
+                ++c.switchesLeftOut;
+        }
 
         const float tilt = s.tilt();
         if ((!c.overturned && tilt > 90.0f) || (c.overturned && tilt < backUnder)) {
             c.overturned = !c.overturned;
-            if (c.flips.size() < maxFlips)
+            if (c.flips.size() < maxFlips) {
                 c.flips.push_back({{f, s.x, s.z}, c.overturned});
-            else
+                keep = true;
+            } else {
                 ++c.flipsLeftOut;
-            keep = true;
+            }
         }
 
         addTrackPoint(c, {f, s.x, s.z, isActive, keep});
@@ -115,20 +130,48 @@ void DriveRecord::addTrackPoint(Car& c, const TrackPoint& point)
         distance(point, c.track.back()) < spacing)
         return;
     c.track.push_back(point);
-    if (c.track.size() <= maxTrackPoints)
-        return;
-    // Coarser for every car, so that their tracks stay alike.
-    spacing = std::max(2.0f * spacing, 1e-3f);
-    for (Car& other : cars) {
-        std::vector<TrackPoint> thinned;
-        for (const TrackPoint& p : other.track) {
-            if (thinned.empty() || p.kept || p.active != thinned.back().active ||
-                distance(p, thinned.back()) >= spacing)
-                thinned.push_back(p);
+    if (c.track.size() > maxTrackPoints)
+        thinTracks();
+}
+
+void DriveRecord::thinTracks()
+{
+    // Coarser for every car, so that their tracks stay alike, until each
+    // has at most half the cap. The kept points are far fewer than that
+    // (the caps of steps, flips and runs), and a track within the terrain
+    // needs few points at a spacing of its size, so this ends.
+    auto longest = [this] {
+        size_t most = 0;
+        for (const Car& c : cars)
+            most = std::max(most, c.track.size());
+        return most;
+    };
+    while (longest() > maxTrackPoints / 2) {
+        spacing = std::max(2.0f * spacing, 1e-3f);
+        for (Car& c : cars) {
+            // In place: the track keeps the room it was given.
+            size_t kept = 0;
+            for (size_t i = 0; i < c.track.size(); ++i) {
+                const TrackPoint& p = c.track[i];
+                if (kept == 0 || p.kept || distance(p, c.track[kept - 1]) >= spacing)
+                    c.track[kept++] = p;
+            }
+            c.track.resize(kept);
         }
-        thinned.shrink_to_fit();
-        other.track.swap(thinned);
     }
+}
+
+size_t DriveRecord::storedBytes() const
+{
+    size_t bytes = stepStarts.capacity() * sizeof(StepStart);
+    for (const StepStart& s : stepStarts)
+        bytes += s.text.capacity() + 1;
+    for (const Car& c : cars) {
+        bytes += c.track.capacity() * sizeof(TrackPoint) + c.dots.capacity() * sizeof(Mark) +
+                 c.switches.capacity() * sizeof(Mark) + c.flips.capacity() * sizeof(Flip) +
+                 c.runs.capacity() * sizeof(Run) + c.series.capacity() * sizeof(Column);
+    }
+    return bytes;
 }
 
 void DriveRecord::addDot(Car& c, const CarState& s)

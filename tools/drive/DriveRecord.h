@@ -6,14 +6,32 @@
 #include <vector>
 
 /// What the plot and the summary need of a drive, kept as it is driven in
-/// memory that does not grow with its length: each car's first and last
-/// state, distance and top speed, its track thinned to the plot's
-/// resolution, a dot every so many seconds, where it tipped over and came
-/// back, where the keys moved to it, and its speed, steering and throttle
-/// over time in as many columns as the plot has pixels for them. Frame 0
-/// is the scene as assembled, frame k the state after the k-th step.
+/// memory that does not grow with its length or its number of steps: each
+/// car's first and last state, distance and top speed, its track thinned to
+/// the plot's resolution, a dot every so many seconds, where it tipped over
+/// and came back, where the keys moved to it, and its speed, steering and
+/// throttle over time in as many columns as the plot has pixels for them.
+/// Frame 0 is the scene as assembled, frame k the state after the k-th
+/// frame interval. Every list has a cap (see the constants below): the
+/// track and the dots get coarser past theirs, the others keep their first
+/// entries and count the rest. Each frame costs the same however long the
+/// drive has been.
 class DriveRecord {
 public:
+    /// Track points a car keeps at most: past it the spacing doubles until
+    /// at most half are left, for every car alike.
+    static constexpr size_t maxTrackPoints = 20000;
+    /// Dots a car keeps at most: past it the interval doubles.
+    static constexpr size_t maxDots = 1000;
+    /// Flips, switches and runs a car keeps at most; more are only counted.
+    static constexpr size_t maxFlips = 200;
+    static constexpr size_t maxSwitches = 200;
+    static constexpr size_t maxRuns = 200;
+    /// Step starts kept at most; more are only counted.
+    static constexpr size_t maxStepStarts = 1000;
+    /// Characters of a step's text kept for the legend.
+    static constexpr size_t maxStepText = 60;
+
     struct Settings {
         double dt = 1.0 / 60.0; ///< frame interval, seconds
         long frames = 0;        ///< frames the drive will take after frame 0
@@ -30,7 +48,9 @@ public:
         float x = 0.0f;
         float z = 0.0f;
         bool active = false; ///< the keys drive this car here
-        bool kept = false;   ///< kept whatever the spacing: a run's first, a step's start ...
+        /// Kept whatever the spacing: the first and last, a kept run's
+        /// ends, a kept step's start, a kept flip.
+        bool kept = false;
     };
 
     /// Where something happened to a car.
@@ -85,10 +105,14 @@ public:
         std::vector<Mark> dots;     ///< every dotInterval seconds
         std::vector<Mark> switches; ///< where the keys moved to it
         std::vector<Flip> flips;
-        std::vector<Run> runs;
+        std::vector<Run> runs; ///< the first maxRuns, the last still growing
         std::vector<Column> series;
-        bool overturned = false; ///< past 90 degrees, not yet back under 80
-        size_t flipsLeftOut = 0; ///< flips past the cap, counted only
+        bool overturned = false;      ///< past 90 degrees, not yet back under 80
+        bool active = false;          ///< the keys drive it at the last frame
+        size_t flipsLeftOut = 0;      ///< flips past the cap, counted only
+        size_t switchesLeftOut = 0;   ///< likewise
+        size_t runsLeftOut = 0;       ///< runs past the cap, counted only
+        size_t drivenRunsLeftOut = 0; ///< those of them driven by the keys
     };
 
     DriveRecord() = default;
@@ -111,16 +135,25 @@ public:
     double getDotInterval() const { return dotInterval; }
 
     const Car& car(int index) const { return cars[index]; }
+    /// The first maxStepStarts steps' starts.
     const std::vector<StepStart>& getStepStarts() const { return stepStarts; }
+    /// Steps started, those past the cap included.
+    size_t stepCount() const { return steps; }
+
+    /// Bytes the record holds on the heap: what a drive keeps in memory of
+    /// its frames.
+    size_t storedBytes() const;
 
 private:
     void addTrackPoint(Car& c, const TrackPoint& point);
+    void thinTracks();
     void addDot(Car& c, const CarState& s);
     void addToSeries(Car& c, const CarState& s);
 
     Settings settings;
     std::vector<Car> cars;
     std::vector<StepStart> stepStarts;
+    size_t steps = 0;
     long frames = 0;
     int lastActive = -2; ///< no frame yet
     bool stepStarting = false;

@@ -81,22 +81,19 @@ bool DriveRecorder::run(const DriveScript& script, double frameInterval, const L
     frame = 0;
     if (!report(listener))
         return false;
-    for (const DriveScript::Step& step : script.getSteps()) {
+    const std::vector<DriveScript::Step>& steps = script.getSteps();
+    const std::vector<long> first = script.firstFrames(dt);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const DriveScript::Step& step = steps[i];
         if (listener.stepStarts)
             listener.stepStarts(step);
-        if (step.tab) {
-            // Held at one step, released at the next: the release switches.
-            holdOnly({World::KeyTab});
-            if (!advance(listener))
-                return false;
-            holdOnly({});
-            if (!advance(listener))
-                return false;
-            continue;
-        }
-        holdOnly(step.keys);
-        const long frames = DriveScript::framesOf(step, dt);
-        for (long i = 0; i < frames; ++i) {
+        for (long f = first[i]; f < first[i + 1]; ++f) {
+            // A tab holds TAB for its first frame and is released at the
+            // next: the release switches.
+            if (f == first[i])
+                holdOnly(step.tab ? std::vector<World::KeyEntry>{World::KeyTab} : step.keys);
+            else if (step.tab && f == first[i] + 1)
+                holdOnly({});
             if (!advance(listener))
                 return false;
         }

@@ -15,14 +15,18 @@ class World;
 
 /// The program's scene built headless, as the window shows it, and driven by
 /// a script at a fixed frame interval: the keys of each step are held in the
-/// World's key table and the World advances one frame interval at a time.
+/// World's key table for the frames the script gives it
+/// (DriveScript::firstFrames) and the World advances one frame interval at a
+/// time.
 /// Every car's state is handed on at the start and after every frame; the
 /// recorder itself keeps none of them.
 class DriveRecorder {
 public:
     /// What a drive tells as it goes.
     struct Listener {
-        /// Before the first frame of each step.
+        /// Before the first frame of each step, in order; for a step that
+        /// holds no frame (shorter than a frame, between two), at the frame
+        /// the next step begins.
         std::function<void(const DriveScript::Step& step)> stepStarts;
         /// Frame 0 (the scene as assembled) and after every frame: each
         /// car's state and the active car (-1 for none). Returning false
@@ -40,6 +44,7 @@ public:
 
     World* getWorld() const { return world; }
     const Scene& getScene() const { return *scene; }
+    Scene& getScene() { return *scene; }
 
     /// A car's state now, at the given simulated time.
     CarState stateOf(const Car* car, double time) const;

@@ -1,6 +1,7 @@
 #include "tools/drive/DriveScript.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -22,6 +23,12 @@ constexpr KeyName keyNames[] = {
 /// keeps a mistyped duration from running for days.
 constexpr double maxStepSeconds = 3600.0;
 
+/// A frame that begins within this share of a frame interval before a
+/// step's scripted start counts as at its start: the sums of decimal
+/// durations land a rounding error off whole frames (1 s of 1/60 s frames is
+/// 60.000000000000007 of them), and that must not cost a frame.
+constexpr long double frameTolerance = 1e-6L;
+
 std::string trim(const std::string& s)
 {
     const char* space = " \t\r\n";
@@ -34,6 +41,44 @@ std::string trim(const std::string& s)
 std::string inQuotes(const std::string& s)
 {
     return "'" + s + "'";
+}
+
+/// Whether a line is text: no control characters but tabs and carriage
+/// returns, and UTF-8 (in comments, say). Sets error when not.
+bool isText(const std::string& line, std::string& error)
+{
+    char text[96];
+    for (size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f) {
+            std::snprintf(text, sizeof text,
+                          "not a text script: byte 0x%02x at column %zu (a binary file?)", c,
+                          i + 1);
+            error = text;
+            return false;
+        }
+        if (c < 0x80)
+            continue;
+        // The length of a UTF-8 sequence from its first byte; then the
+        // continuation bytes, 10xxxxxx each.
+        const size_t length = c >= 0xc2 && c <= 0xdf   ? 2
+                              : c >= 0xe0 && c <= 0xef ? 3
+                              : c >= 0xf0 && c <= 0xf4 ? 4
+                                                       : 0;
+        bool valid = length > 0 && i + length <= line.size();
+        for (size_t k = 1; valid && k < length; ++k)
+            valid = (static_cast<unsigned char>(line[i + k]) & 0xc0) == 0x80;
+        if (!valid) {
+            std::snprintf(text, sizeof text,
+                          "not a text script: byte 0x%02x at column %zu is not UTF-8 text "
+                          "(a binary file?)",
+                          c, i + 1);
+            error = text;
+            return false;
+        }
+        i += length - 1;
+    }
+    return true;
 }
 
 /// Plain decimal numbers only: strtod alone would also take "inf", "nan"
@@ -129,14 +174,20 @@ bool parseStep(const std::string& text, DriveScript::Step& step, std::string& er
 
 } // namespace
 
-bool DriveScript::parse(const std::string& text, DriveScript& script, std::string& error)
+bool DriveScript::parse(const std::string& text, DriveScript& script, std::string& error, int& line)
 {
     script.steps.clear();
+    line = 0;
     std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream parts(line);
+    std::string content;
+    while (std::getline(lines, content)) {
+        ++line;
+        // A binary file read as a script would have its bytes echoed in
+        // the message that quotes its first step.
+        if (!isText(content, error))
+            return false;
+        content = content.substr(0, content.find('#'));
+        std::istringstream parts(content);
         std::string part;
         while (std::getline(parts, part, ';')) {
             part = trim(part);
@@ -148,6 +199,7 @@ bool DriveScript::parse(const std::string& text, DriveScript& script, std::strin
             script.steps.push_back(step);
         }
     }
+    line = 0;
     if (script.steps.empty()) {
         error = "no steps";
         return false;
@@ -155,17 +207,27 @@ bool DriveScript::parse(const std::string& text, DriveScript& script, std::strin
     return true;
 }
 
-long DriveScript::framesOf(const Step& step, double dt)
+std::vector<long> DriveScript::firstFrames(double dt) const
 {
-    return step.tab ? 2 : std::lround(step.seconds / dt);
+    // Counted in frames, in long double, so that an hour of 1/60 s frames
+    // stays exact to far less than the tolerance.
+    std::vector<long> first;
+    first.reserve(steps.size() + 1);
+    long double at = 0.0L;
+    auto frameAtOrAfter = [](long double frames) {
+        return static_cast<long>(std::ceil(frames - frameTolerance));
+    };
+    for (const Step& step : steps) {
+        first.push_back(frameAtOrAfter(at));
+        at += step.tab ? 2.0L : static_cast<long double>(step.seconds) / dt;
+    }
+    first.push_back(frameAtOrAfter(at));
+    return first;
 }
 
 long DriveScript::frameCount(double dt) const
 {
-    long frames = 0;
-    for (const Step& step : steps)
-        frames += framesOf(step, dt);
-    return frames;
+    return firstFrames(dt).back();
 }
 
 std::string DriveScript::summary() const

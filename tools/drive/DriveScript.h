@@ -13,8 +13,17 @@
 /// A step is a '+'-joined list of key names (up, down, left, right, return,
 /// space, a, n) or "none", then a duration in simulated seconds. "tab" stands
 /// alone, without a duration: it holds TAB for one frame and nothing for the
-/// next, the press and release that switch cars. Escape is refused, since
-/// it ends the process. '#' starts a comment that runs to the end of the line.
+/// next, the press and release that switch cars, and lasts two frame
+/// intervals. Escape is refused, since it ends the process. '#' starts a
+/// comment that runs to the end of the line.
+///
+/// A step's scripted start is the sum of the durations before it, and it
+/// begins at the first frame at or after that time; so a step holds its keys
+/// for the frames that begin while it is under way. The drive ends at the
+/// first frame at or after the sum of all durations: rounding to frames never
+/// adds up over a script. A step of at least one frame interval holds at
+/// least one frame; a shorter one holds one if a frame begins during it, and
+/// none otherwise.
 class DriveScript {
 public:
     struct Step {
@@ -25,12 +34,16 @@ public:
     };
 
     /// Reads a script; on failure returns false and sets error to one line
-    /// naming the fault and the step, e.g. "unknown key 'upp' in 'upp 3'".
-    static bool parse(const std::string& text, DriveScript& script, std::string& error);
+    /// naming the fault and the step, e.g. "unknown key 'upp' in 'upp 3'",
+    /// and line to the line of the text it is on (1 for the first; 0 for a
+    /// fault of the whole text, such as "no steps").
+    static bool parse(const std::string& text, DriveScript& script, std::string& error, int& line);
 
-    /// Frames a step lasts at a frame interval of dt seconds: its duration
-    /// rounded to whole frames, two for a tab.
-    static long framesOf(const Step& step, double dt);
+    /// At a frame interval of dt seconds, the frame each step begins at
+    /// (frame 0 is the first frame of the drive), then the frame after the
+    /// last: one more number than there are steps. A step holds the frames
+    /// from its own number up to the next one's, possibly none.
+    std::vector<long> firstFrames(double dt) const;
     /// Frames of the whole script.
     long frameCount(double dt) const;
 

@@ -32,6 +32,8 @@ constexpr float contourStep = 1.0f;
 constexpr float reliefExaggeration = 3.0f;
 /// The time panel's height, design pixels.
 constexpr float panelHeight = 330.0f;
+/// Times the keys drove a car listed in the legend at most.
+constexpr size_t listedRuns = 6;
 /// Track points are kept this many pixels apart.
 constexpr float trackPixels = 0.5f;
 /// On the flat ground the map shows at least this rectangle from the
@@ -568,11 +570,20 @@ void TrackPlot::drawFlips(QPainter& p, const DriveRecord& record, const QRectF& 
 void TrackPlot::drawStepNumbers(QPainter& p, const DriveRecord& record, const QRectF& map,
                                 float scale, float unit) const
 {
+    // A label holds the numbers of steps in a row: "3", "3,4", "3-9".
     struct Label {
         int car;
         QPointF at;
         float heading;
-        QString text;
+        size_t first;
+        size_t last;
+        QString text() const
+        {
+            const QString a = QString::number(first);
+            return last == first       ? a
+                   : last == first + 1 ? a + "," + QString::number(last)
+                                       : a + "\u2013" + QString::number(last);
+        }
     };
     std::vector<Label> labels;
     const float together = 12 * unit;
@@ -582,13 +593,12 @@ void TrackPlot::drawStepNumbers(QPainter& p, const DriveRecord& record, const QR
         if (s.car < 0)
             continue;
         const QPointF at = toMap(map, scale, s.x, s.z);
-        const QString number = QString::number(i + 1);
-        if (!labels.empty() && labels.back().car == s.car &&
+        if (!labels.empty() && labels.back().car == s.car && labels.back().last == i &&
             std::hypot(labels.back().at.x() - at.x(), labels.back().at.y() - at.y()) < together) {
-            labels.back().text += "," + number;
+            labels.back().last = i + 1;
             continue;
         }
-        labels.push_back({s.car, at, s.heading, number});
+        labels.push_back({s.car, at, s.heading, i + 1, i + 1});
     }
 
     QFont font("DejaVu Sans");
@@ -600,7 +610,8 @@ void TrackPlot::drawStepNumbers(QPainter& p, const DriveRecord& record, const QR
         const double a = label.heading * M_PI / 180.0;
         const QPointF right(std::cos(a), -std::sin(a));
         const QPointF centre = label.at + right * (16 * unit);
-        const float w = metrics.horizontalAdvance(label.text) + 7 * unit;
+        const QString text = label.text();
+        const float w = metrics.horizontalAdvance(text) + 7 * unit;
         const float h = metrics.height() + 2 * unit;
         const QRectF box(centre.x() - w / 2, centre.y() - h / 2, w, h);
         const QColor colour = PlotStyle::carColour(label.car);
@@ -609,7 +620,7 @@ void TrackPlot::drawStepNumbers(QPainter& p, const DriveRecord& record, const QR
         p.setBrush(Qt::white);
         p.drawRoundedRect(box, 3 * unit, 3 * unit);
         p.setPen(colour.darker(150));
-        p.drawText(box, Qt::AlignCenter, label.text);
+        p.drawText(box, Qt::AlignCenter, text);
     }
 }
 
@@ -660,14 +671,22 @@ void TrackPlot::drawLegend(QPainter& p, const DriveRecord& record, const QRectF&
         paragraph(bold, QString("car %1").arg(car), indent, 1);
 
         const DriveRecord::Car& c = record.car(car);
+        // The first few times the keys drove it; a list of hundreds would
+        // push the rest of the legend off the picture.
         QString driven;
+        size_t drivenRuns = 0;
         for (const DriveRecord::Run& run : c.runs) {
             if (!run.active)
+                continue;
+            if (++drivenRuns > listedRuns)
                 continue;
             driven +=
                 QString(driven.isEmpty() ? "" : ", ") +
                 QString::fromStdString(format("%.1f\u2013%.1f s", run.first * dt, run.last * dt));
         }
+        drivenRuns += c.drivenRunsLeftOut;
+        if (drivenRuns > listedRuns)
+            driven += QString(" and %1 times more").arg(drivenRuns - listedRuns);
         size_t overturns = c.flipsLeftOut;
         for (const DriveRecord::Flip& flip : c.flips)
             overturns += flip.over;
@@ -782,13 +801,20 @@ void TrackPlot::drawLegend(QPainter& p, const DriveRecord& record, const QRectF&
     const QFontMetricsF lines(mono);
     const size_t room =
         static_cast<size_t>(std::max(0.0, (panel.bottom() - y) / lines.lineSpacing()));
-    const size_t listed = starts.size() <= room ? starts.size() : (room > 0 ? room - 1 : 0);
+    const size_t total = record.stepCount();
+    const size_t listed =
+        total <= room ? starts.size() : std::min(starts.size(), room > 0 ? room - 1 : 0);
+    // One line each, cut to the panel's width: a wrapped line would push
+    // the list past the room counted for it.
     QString steps;
     for (size_t i = 0; i < listed; ++i) {
-        steps += QString::fromStdString(format("%2.0f %7.2f s  ", i + 1.0, starts[i].frame * dt)) +
-                 QString::fromStdString(starts[i].text) + "\n";
+        const QString line =
+            QString::fromStdString(format("%2.0f %7.2f s  ", i + 1.0, starts[i].frame * dt)) +
+            QString::fromStdString(starts[i].text);
+        steps += lines.elidedText(line, Qt::ElideRight, panel.width()) + "\n";
     }
-    if (listed < starts.size())
-        steps += QString("\u2026 and %1 more").arg(starts.size() - listed);
+    if (listed < total)
+        steps += QString("\u2026 and %1 more").arg(total - listed) +
+                 (total > starts.size() ? QString(" (%1 marked)").arg(starts.size()) : QString());
     paragraph(mono, steps, 0, 0);
 }

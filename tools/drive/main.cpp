@@ -2,6 +2,8 @@
 // and writes what the cars did: a CSV of their states, a track plot over the
 // terrain, and the follow camera's view as numbered frames. See --help.
 
+#include "app/ProgramVersion.h"
+#include "app/Recording.h"
 #include "app/Scene.h"
 #include "app/World.h"
 #include "app/imageFolders.h"
@@ -12,10 +14,13 @@
 #include "tools/drive/DriveRecorder.h"
 #include "tools/drive/DriveScript.h"
 #include "tools/drive/DriveSummary.h"
+#include "tools/drive/FrameFiles.h"
 #include "tools/drive/FrameRenderer.h"
+#include "tools/drive/ReplayDrive.h"
 #include "tools/drive/TrackPlot.h"
 #include "tools/support/ImageFile.h"
 #include "tools/support/OutputFile.h"
+#include "tools/support/StandardOutput.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -68,33 +73,77 @@ void qtMessage(QtMsgType, const QMessageLogContext&, const QString& message)
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-std::string framePath(const std::string& folder, long number)
+/// Says how a replay went; the exit status: 1 if a checkpoint differed.
+int reportReplay(const std::string& name, const Recording& recording, const ReplayDrive& drive,
+                 SessionReplay::Result result, const std::string& differs, bool quiet)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05ld.png", number);
-    return QDir(QString::fromStdString(folder)).filePath(name).toStdString();
+    if (result == SessionReplay::Result::Differs)
+        return fail(1, "--replay " + name + ": " + differs);
+    const SessionReplay& replay = drive.getReplay();
+    char what[160];
+    std::snprintf(what, sizeof what,
+                  "%ld steps, %.2f simulated seconds, %d checkpoint%s the same to the last bit",
+                  replay.stepsTaken(), replay.secondsTaken(), replay.checkpointsMatched(),
+                  replay.checkpointsMatched() == 1 ? "" : "s");
+    if (!recording.isComplete()) {
+        const std::string cut = recording.lastLineCut()
+                                    ? ", its last line (" +
+                                          std::to_string(recording.getLastLine() + 1) +
+                                          ") cut off in the middle"
+                                    : "";
+        std::fprintf(stderr,
+                     "tolvane-drive: %s ends early, without its end record (a session that was "
+                     "killed?)%s: replayed up to its last whole record, line %ld: %s\n",
+                     name.c_str(), cut.c_str(), recording.getLastLine(), what);
+    } else if (!quiet) {
+        std::fprintf(stderr, "tolvane-drive: replayed %s: %s; the session ended by %s\n",
+                     name.c_str(), what, recording.getEndReason().c_str());
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // A reader that went away, or a full device, is an error to report.
+    // A reader that went away, or a full device, is an error to report;
+    // but standard output's reader gone only ends the drive quietly.
     OutputFile::ignoreBrokenPipes();
+    StandardOutput standardOutput;
     DriveOptions options;
     std::string error;
     if (!options.parse(argc, argv, error))
         return fail(badInput, error);
     if (options.help) {
-        std::fputs(DriveOptions::usage().c_str(), stdout);
-        return 0;
+        std::cout << DriveOptions::usage();
+        return standardOutput.finish("tolvane-drive", 0);
     }
     DriveScript script;
-    if (!DriveScript::parse(options.script, script, error)) {
-        const std::string where =
-            options.scriptSource == "argument" ? "script" : "script '" + options.scriptSource + "'";
+    Recording recording;
+    const bool replaying = !options.replayPath.empty();
+    const std::string replayName = "'" + options.replayPath + "'";
+    int line = 0;
+    if (replaying) {
+        // Read whole and checked before anything is written.
+        if (!Recording::read(options.replayText, programVersion(), recording, error) ||
+            !ReplayDrive::canReplay(recording, error))
+            return fail(badInput, "--replay " + replayName + ": " + error);
+        if (!options.csvPath.empty() &&
+            options.csvEvery < ReplayDrive::meanInterval(recording) * (1 - 1e-9))
+            return fail(badInput, "--every: the interval is shorter than the recording's steps, "
+                                  "on average " +
+                                      std::to_string(ReplayDrive::meanInterval(recording)) + " s");
+    } else if (!DriveScript::parse(options.script, script, error, line)) {
+        // A file's faults are found by their line; so are those of an
+        // argument that spans lines.
+        const bool fromFile = options.scriptSource != "argument";
+        std::string where = fromFile ? "script '" + options.scriptSource + "'" : "script";
+        if (line > 0 && (fromFile || options.script.find('\n') != std::string::npos))
+            where += ", line " + std::to_string(line);
         return fail(badInput, where + ": " + error);
     }
+    // A replay's frames are the recorded steps, counted at their mean interval.
+    const double dt = replaying ? ReplayDrive::meanInterval(recording) : options.dt;
 
     // Frames need the X display's OpenGL; the plot's text needs only fonts,
     // which the offscreen platform has without any display.
@@ -135,36 +184,48 @@ int main(int argc, char** argv)
     // Lives until the process ends, with the World and the scene it holds;
     // the static keeps them reachable for the leak checker.
     static DriveRecorder* const recorder = new DriveRecorder(options.ground);
-    const long totalFrames = script.frameCount(options.dt);
+    const long totalFrames = replaying ? recording.stepCount() : script.frameCount(dt);
 
     // Kept as driven, in memory that does not grow with the drive: the
     // plot's thinned tracks and time columns, the summary's figures.
     const bool plotting = !options.plotPath.empty();
     std::unique_ptr<TrackPlot> plot;
     DriveRecord::Settings settings;
-    settings.dt = options.dt;
+    settings.dt = dt;
     settings.frames = totalFrames;
     if (plotting) {
         plot = std::make_unique<TrackPlot>(recorder->getScene());
-        settings =
-            plot->recordSettings(options.plotWidth, options.plotHeight, options.dt, totalFrames);
+        settings = plot->recordSettings(options.plotWidth, options.plotHeight, dt, totalFrames);
     }
     DriveRecord record(static_cast<int>(recorder->getWorld()->cars.size()), settings);
 
-    // The CSV is written as the drive goes.
+    // The CSV is written as the drive goes. On standard output, a reader
+    // that went away ends it quietly: the drive goes on for the other
+    // outputs, if there are any, and the program then ends as a writer
+    // into a closed pipe does.
     OutputFile csvFile;
     std::unique_ptr<CsvWriter> csv;
+    bool csvReaderGone = false;
+    auto csvMayStop = [&] {
+        if (!csvFile.standardOutputGone())
+            return false;
+        if (!plotting && !frames)
+            StandardOutput::endAsBrokenPipe();
+        csv.reset();
+        csvReaderGone = true;
+        return true;
+    };
     if (!options.csvPath.empty()) {
         if (!csvFile.open(options.csvPath, error))
             return fail(writeFailed, error);
-        csv = std::make_unique<CsvWriter>(csvFile, options.csvEvery, options.dt, totalFrames);
-        if (!csv->begin(error))
+        csv = std::make_unique<CsvWriter>(csvFile, options.csvEvery, dt, totalFrames);
+        if (!csv->begin(error) && !csvMayStop())
             return fail(writeFailed, error);
     }
 
     // Progress on a terminal, but not between rows of a CSV shown on it.
     const bool csvOnTerminal = options.csvPath == "-" && isatty(STDOUT_FILENO) == 1;
-    DriveProgress progress(totalFrames * options.dt,
+    DriveProgress progress(totalFrames * dt,
                            !options.quiet && DriveProgress::terminal() && !csvOnTerminal);
 
     long frameNumber = 0;
@@ -172,16 +233,29 @@ int main(int argc, char** argv)
     listener.stepStarts = [&](const DriveScript::Step& step) { record.addStepStart(step.text); };
     listener.frame = [&](long frame, const std::vector<CarState>& cars, int active) {
         record.addFrame(cars, active);
-        if (csv && !csv->addFrame(frame, cars, error))
-            return false;
+        if (csv && !csv->addFrame(frame, cars, error)) {
+            progress.clear();
+            if (!csvMayStop())
+                return false;
+        }
         if (frames && frame > 0 && frame % options.everyFrames == 0 &&
-            !savePng(framePath(options.framesDir, ++frameNumber),
+            !savePng(FrameFiles::path(options.framesDir, ++frameNumber),
                      renderer->render(recorder->getWorld()->root), error))
             return false;
-        progress.update(frame * options.dt);
+        progress.update(frame * dt);
         return true;
     };
-    const bool driven = recorder->run(script, options.dt, listener);
+    SessionReplay::Result replayed = SessionReplay::Result::Replayed;
+    std::string differs;
+    std::unique_ptr<ReplayDrive> replay;
+    bool driven = false;
+    if (replaying) {
+        replay = std::make_unique<ReplayDrive>(*recorder, recording);
+        replayed = replay->run(listener, differs);
+        driven = replayed != SessionReplay::Result::Stopped;
+    } else {
+        driven = recorder->run(script, dt, listener);
+    }
     progress.clear();
     if (!driven)
         return fail(writeFailed, error);
@@ -196,8 +270,15 @@ int main(int argc, char** argv)
         if (!savePng(options.plotPath, image, error))
             return fail(writeFailed, error);
     }
+    if (frames && !FrameFiles::removeAfter(options.framesDir, frameNumber, error))
+        return fail(writeFailed, error);
+    if (csvReaderGone)
+        StandardOutput::endAsBrokenPipe();
     // Without any output, what happened in a few lines.
-    if (!csv && !plotting && !frames)
+    if (options.csvPath.empty() && !plotting && !frames)
         DriveSummary::print(std::cout, record);
-    return 0;
+    const int status =
+        replaying ? reportReplay(replayName, recording, *replay, replayed, differs, options.quiet)
+                  : 0;
+    return standardOutput.finish("tolvane-drive", status);
 }

@@ -7,6 +7,7 @@
 #include "tools/make-textures/WheelTexture.h"
 #include "tools/support/ImageFile.h"
 #include "tools/support/OutputFile.h"
+#include "tools/support/StandardOutput.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/errors/SoDebugError.h>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -47,7 +49,7 @@ bool save(const QImage& image, const QDir& folder, const char* name)
         std::fprintf(stderr, "make-textures: %s\n", error.c_str());
         return false;
     }
-    std::printf("%s: %d x %d\n", path.c_str(), image.width(), image.height());
+    std::cout << path << ": " << image.width() << " x " << image.height() << '\n';
     return true;
 }
 
@@ -55,6 +57,10 @@ bool save(const QImage& image, const QDir& folder, const char* name)
 
 int main(int argc, char** argv)
 {
+    // Write errors are reported; standard output's reader gone away only
+    // ends the run quietly, once the images are written.
+    OutputFile::ignoreBrokenPipes();
+    StandardOutput standardOutput;
     if (argc != 2) {
         std::fprintf(stderr, "usage: make-textures <output folder>\n");
         return 2;
@@ -64,7 +70,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make-textures: no such folder: %s\n", argv[1]);
         return 1;
     }
-    OutputFile::ignoreBrokenPipes();
 
     // Building the terrain builds its surface too, whose texture node opens
     // the very image about to be written from the working directory: it is
@@ -96,5 +101,5 @@ int main(int argc, char** argv)
     const bool ok = save(makeTerrainTexture(terrain, terrainWidth, terrainHeight), folder,
                          "TerrainTexture.jpg") &&
                     save(makeWheelTexture(wheelWidth, wheelHeight), folder, "WheelTexture.jpg");
-    return ok ? 0 : 1;
+    return standardOutput.finish("make-textures", ok ? 0 : 1);
 }

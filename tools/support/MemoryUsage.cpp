@@ -1,5 +1,6 @@
 #include "tools/support/MemoryUsage.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -32,6 +33,13 @@ long statusKb(const char* name)
 }
 
 } // namespace
+
+long MemoryUsage::heapInUseKb()
+{
+    // Every arena's chunks in use and the blocks mapped on their own.
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
 
 long MemoryUsage::residentKb()
 {

@@ -178,11 +178,48 @@ bool OutputFile::check(const std::string& path, std::string& error)
     return true;
 }
 
+bool OutputFile::sameFile(const std::string& a, const std::string& b)
+{
+    // A file by its device and inode where it exists, a new name by its
+    // folder's and its own name.
+    struct Identity {
+        bool known = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::string name; ///< empty for a file that exists
+    };
+    auto identify = [](const std::string& path) {
+        Identity id;
+        struct stat st {};
+        if (path == "-") {
+            id.known = fstat(STDOUT_FILENO, &st) == 0;
+        } else {
+            std::string target;
+            int errorNumber = 0;
+            if (!followLinks(path, target, errorNumber))
+                return id;
+            if (stat(target.c_str(), &st) == 0) {
+                id.known = true;
+            } else if (stat(folderOf(target).c_str(), &st) == 0) {
+                id.known = true;
+                id.name = nameOf(target);
+            }
+        }
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
+        return id;
+    };
+    const Identity x = identify(a);
+    const Identity y = identify(b);
+    return x.known && y.known && x.device == y.device && x.inode == y.inode && x.name == y.name;
+}
+
 bool OutputFile::open(const std::string& name, std::string& error)
 {
     discard();
     path = name;
     failed = false;
+    failure = 0;
     if (path == "-") {
         standardOutput = true;
         fd = STDOUT_FILENO;
@@ -279,6 +316,7 @@ bool OutputFile::commit(std::string& error)
 bool OutputFile::fail(const std::string& what, int errorNumber, std::string& error)
 {
     failed = true;
+    failure = errorNumber;
     error = "cannot " + what + " " + (standardOutput ? "standard output" : quoted(path)) + ": " +
             std::strerror(errorNumber);
     return false;

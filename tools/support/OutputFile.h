@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -37,6 +38,11 @@ public:
     /// opened, since that waits for its reader. Leaves nothing behind.
     static bool check(const std::string& path, std::string& error);
 
+    /// Whether two outputs name one file: the same file or device through
+    /// any links, or the same new name in the same folder. "-" is whatever
+    /// standard output is.
+    static bool sameFile(const std::string& a, const std::string& b);
+
     /// Opens path for writing as described above; "-" is standard output,
     /// written in place. A FIFO's open waits for its reader.
     bool open(const std::string& path, std::string& error);
@@ -54,9 +60,15 @@ public:
 
     /// The name as given, for messages.
     const std::string& getPath() const { return path; }
+    /// The temporary written until commit, beside the target; empty when
+    /// the target is written in place.
+    const std::string& getTemporary() const { return temporary; }
     /// Whether the target is written in place (a special file or standard
     /// output), where what was written before a failure has been read.
     bool inPlace() const { return temporary.empty(); }
+    /// Whether this is standard output and a write failed because its
+    /// reader went away (see StandardOutput for what a tool does then).
+    bool standardOutputGone() const { return standardOutput && failure == EPIPE; }
 
 private:
     /// "cannot write 'path': reason".
@@ -69,5 +81,6 @@ private:
     int fd = -1;
     bool standardOutput = false;
     bool failed = false;
-    int mode = 0; ///< permissions the replaced file had, or new files get
+    int failure = 0; ///< errno of the failure
+    int mode = 0;    ///< permissions the replaced file had, or new files get
 };

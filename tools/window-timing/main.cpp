@@ -9,6 +9,8 @@
 #include "tests/window/ChildProcess.h"
 #include "tests/window/XSession.h"
 #include "tests/window/XvfbServer.h"
+#include "tools/support/OutputFile.h"
+#include "tools/support/StandardOutput.h"
 
 #include <sched.h>
 #include <stdlib.h>
@@ -18,10 +20,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,9 +51,11 @@ const char usage[] = "usage: tolvane-window-timing [options]\n"
                      "                per cent of one core, with no key held\n"
                      "  driving       the same with the up arrow held\n"
                      "  steering      degrees a second the front wheels turn with the left arrow\n"
-                     "                held: the steering moves one degree a step, the program\n"
-                     "                takes one step a frame, so this is the frames a second\n"
-                     "Frames are the program's buffer swaps, noted by a library loaded into it.\n"
+                     "                held: the active car's front-left wheel against its\n"
+                     "                chassis in the frames shown, from a tenth of its swing\n"
+                     "                to the stop to nine tenths\n"
+                     "Frames are the program's buffer swaps, noted by a library loaded into it,\n"
+                     "which reads the wheel's angle from the program's scene at each one.\n"
                      "\n"
                      "  --program PATH     the program (default: the build's)\n"
                      "  --folder DIR       its working folder (default: the source tree's data/)\n"
@@ -65,8 +72,12 @@ constexpr Seconds settleTime{2.0};
 /// After a key is pressed, before measuring: the car gets going.
 constexpr Seconds keyLeadTime{1.0};
 /// Measured with the left arrow held: the wheels reach their stop within a
-/// second at any frame rate worth having; the rate holds until then.
+/// second at any frame rate worth having.
 constexpr Seconds steeringTime{3.0};
+/// The swing timed, as shares of the angle the wheel ends at: its start
+/// and end are where frames are slowest to tell the wheel's motion.
+constexpr double swingFrom = 0.1;
+constexpr double swingTo = 0.9;
 /// After a tap, before the picture is compared: the switch is drawn within
 /// a few frames even on a busy machine.
 constexpr Seconds tapSettleTime{0.6};
@@ -102,6 +113,19 @@ struct Run {
     int tapsSeen = 0;
     std::string error;
 };
+
+/// printf to standard output, through std::cout, whose write errors
+/// StandardOutput keeps.
+void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void print(const char* format, ...)
+{
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    std::cout << text;
+}
 
 double percentile(std::vector<double> values, double p)
 {
@@ -143,22 +167,65 @@ template <typename Body> void pinnedTo(const std::string& list, Body body)
     sched_setaffinity(0, sizeof before, &before);
 }
 
+/// Cars whose steering the swap log notes.
+constexpr int loggedCars = 2;
+
 /// The swaps noted so far: monotonic seconds, with the drawable's size.
 struct Swap {
     double time;
     unsigned width;
     unsigned height;
-    int filled; ///< 1 if the frame reached the window's far corner
+    int filled;               ///< 1 if the frame reached the window's far corner
+    double steer[loggedCars]; ///< each car's front-left wheel, degrees left
 };
 
 std::vector<Swap> readSwaps(const std::string& path)
 {
     std::vector<Swap> swaps;
     std::ifstream in(path);
-    Swap s{};
-    while (in >> s.time >> s.width >> s.height >> s.filled)
+    std::string line;
+    while (std::getline(in, line)) {
+        Swap s{};
+        char steer[loggedCars][32] = {};
+        if (std::sscanf(line.c_str(), "%lf %u %u %d %31s %31s", &s.time, &s.width, &s.height,
+                        &s.filled, steer[0], steer[1]) != 6)
+            continue;
+        for (int car = 0; car < loggedCars; ++car)
+            s.steer[car] = std::strtod(steer[car], nullptr);
         swaps.push_back(s);
+    }
     return swaps;
+}
+
+/// Degrees a second the wheels turned over the swaps: for the car whose
+/// front-left wheel swung furthest, from swingFrom to swingTo of the angle
+/// it reached, between the first frames that showed each; 0 if no wheel
+/// turned or it turned within one frame.
+double steeringRate(const std::vector<Swap>& swaps)
+{
+    double best = 0.0;
+    for (int car = 0; car < loggedCars; ++car) {
+        if (swaps.empty() || std::isnan(swaps.front().steer[car]))
+            continue;
+        const double start = swaps.front().steer[car];
+        double reach = 0.0;
+        for (const Swap& s : swaps)
+            reach = std::max(reach, std::fabs(s.steer[car] - start));
+        const Swap* from = nullptr;
+        const Swap* to = nullptr;
+        for (const Swap& s : swaps) {
+            const double swung = std::fabs(s.steer[car] - start);
+            if (from == nullptr && swung >= swingFrom * reach)
+                from = &s;
+            if (to == nullptr && swung >= swingTo * reach)
+                to = &s;
+        }
+        if (reach < 1.0 || from == nullptr || to == nullptr || to->time <= from->time)
+            continue;
+        const double degrees = std::fabs(to->steer[car] - from->steer[car]);
+        best = std::max(best, degrees / (to->time - from->time));
+    }
+    return best;
 }
 
 double monotonicSeconds()
@@ -226,19 +293,29 @@ public:
         return true;
     }
 
+    /// The swaps over the given time from now, with the CPU the program
+    /// used meanwhile.
+    std::vector<Swap> swapsOver(Seconds duration, double& start, double& end, double& cpu)
+    {
+        start = monotonicSeconds();
+        const double cpuStart = cpuSeconds(program.processId());
+        wait(duration);
+        cpu = cpuSeconds(program.processId()) - cpuStart;
+        end = monotonicSeconds();
+        std::vector<Swap> swaps;
+        for (const Swap& s : readSwaps(log))
+            if (s.time >= start && s.time <= end)
+                swaps.push_back(s);
+        return swaps;
+    }
+
     /// Frames and CPU over the given time from now.
     Stretch measure(Seconds duration)
     {
-        const double start = monotonicSeconds();
-        const double cpuStart = cpuSeconds(program.processId());
-        wait(duration);
-        const double cpuEnd = cpuSeconds(program.processId());
-        const double end = monotonicSeconds();
-
+        double start = 0, end = 0, cpu = 0;
         std::vector<double> times;
-        for (const Swap& s : readSwaps(log))
-            if (s.time >= start && s.time <= end)
-                times.push_back(s.time);
+        for (const Swap& s : swapsOver(duration, start, end, cpu))
+            times.push_back(s.time);
         std::vector<double> intervals;
         for (size_t i = 1; i < times.size(); ++i)
             intervals.push_back(1e3 * (times[i] - times[i - 1]));
@@ -247,8 +324,18 @@ public:
         stretch.p10Ms = percentile(intervals, 0.1);
         stretch.p90Ms = percentile(intervals, 0.9);
         stretch.framesPerSecond = static_cast<double>(times.size()) / (end - start);
-        stretch.cpuPercent = 100.0 * (cpuEnd - cpuStart) / (end - start);
+        stretch.cpuPercent = 100.0 * cpu / (end - start);
         return stretch;
+    }
+
+    /// Degrees a second the wheels turn with the left arrow pressed now.
+    double measureSteering()
+    {
+        x.pressKey(XK_Left);
+        double start = 0, end = 0, cpu = 0;
+        const double rate = steeringRate(swapsOver(steeringTime, start, end, cpu));
+        x.releaseKey(XK_Left);
+        return rate;
     }
 
     /// Measures with key held, after a lead time.
@@ -347,8 +434,7 @@ Run runOnce(const Options& options)
         run.tapsSeen = session.countTaps(window, options.taps, options.tapMs);
         run.standing = session.measure(Seconds(options.seconds));
         run.driving = session.measureHolding(XK_Up, keyLeadTime, Seconds(options.seconds));
-        run.steeringDegreesPerSecond =
-            session.measureHolding(XK_Left, Seconds(0.0), steeringTime).framesPerSecond;
+        run.steeringDegreesPerSecond = session.measureSteering();
         // Escape held until the program ends, as a person would.
         x.pressKey(XK_Escape);
         program->waitForExit(std::chrono::seconds(20));
@@ -362,9 +448,9 @@ Run runOnce(const Options& options)
 
 void printStretch(const char* name, const Stretch& s)
 {
-    std::printf("  %-9s %6.1f ms between frames (10-90 %%: %.1f-%.1f), %5.1f frames/s, CPU %4.0f "
-                "%% of a core\n",
-                name, s.intervalMs, s.p10Ms, s.p90Ms, s.framesPerSecond, s.cpuPercent);
+    print("  %-9s %6.1f ms between frames (10-90 %%: %.1f-%.1f), %5.1f frames/s, CPU %4.0f "
+          "%% of a core\n",
+          name, s.intervalMs, s.p10Ms, s.p90Ms, s.framesPerSecond, s.cpuPercent);
 }
 
 /// "median (min - max)" of a figure over the runs.
@@ -374,9 +460,9 @@ void printSpread(const char* name, const std::vector<Run>& runs, Figure figure, 
     std::vector<double> values;
     for (const Run& r : runs)
         values.push_back(figure(r));
-    std::printf("  %-34s %8.1f %s (%.1f - %.1f)\n", name, percentile(values, 0.5), unit,
-                *std::min_element(values.begin(), values.end()),
-                *std::max_element(values.begin(), values.end()));
+    print("  %-34s %8.1f %s (%.1f - %.1f)\n", name, percentile(values, 0.5), unit,
+          *std::min_element(values.begin(), values.end()),
+          *std::max_element(values.begin(), values.end()));
 }
 
 bool parse(int argc, char** argv, Options& options)
@@ -414,19 +500,23 @@ bool parse(int argc, char** argv, Options& options)
 
 int main(int argc, char** argv)
 {
+    // Write errors on standard output are reported; a reader that went
+    // away ends the runs quietly, the X server and the program stopped.
+    OutputFile::ignoreBrokenPipes();
+    StandardOutput standardOutput;
+    const char* const program = "tolvane-window-timing";
     Options options;
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(usage, stdout);
-        return 0;
+        std::cout << usage;
+        return standardOutput.finish(program, 0);
     }
     if (!parse(argc, argv, options)) {
         std::fputs(usage, stderr);
         return 2;
     }
-    std::printf("%s in %s; program on CPU %s, Xvfb on CPU %s\n", options.program.c_str(),
-                options.folder.c_str(),
-                options.programCpus.empty() ? "any" : options.programCpus.c_str(),
-                options.xvfbCpus.empty() ? "any" : options.xvfbCpus.c_str());
+    print("%s in %s; program on CPU %s, Xvfb on CPU %s\n", options.program.c_str(),
+          options.folder.c_str(), options.programCpus.empty() ? "any" : options.programCpus.c_str(),
+          options.xvfbCpus.empty() ? "any" : options.xvfbCpus.c_str());
     std::vector<Run> runs;
     for (int i = 0; i < options.runs; ++i) {
         const Run run = runOnce(options);
@@ -434,18 +524,19 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "run %d: %s\n", i + 1, run.error.c_str());
             return 1;
         }
-        std::printf("run %d: first frame %.0f ms after start\n", i + 1, run.firstFrameMs);
+        print("run %d: first frame %.0f ms after start\n", i + 1, run.firstFrameMs);
         printStretch("standing", run.standing);
         printStretch("driving", run.driving);
-        std::printf("  steering  %5.1f degrees/s with the left arrow held\n",
-                    run.steeringDegreesPerSecond);
+        print("  steering  %5.1f degrees/s with the left arrow held\n",
+              run.steeringDegreesPerSecond);
         if (options.taps > 0)
-            std::printf("  taps      %d of %d taps of %d ms moved the view to the other car\n",
-                        run.tapsSeen, options.taps, options.tapMs);
-        std::fflush(stdout);
+            print("  taps      %d of %d taps of %d ms moved the view to the other car\n",
+                  run.tapsSeen, options.taps, options.tapMs);
         runs.push_back(run);
+        if (!standardOutput.flush())
+            return standardOutput.finish(program, 1);
     }
-    std::printf("medians over %d run%s (min - max):\n", options.runs, options.runs > 1 ? "s" : "");
+    print("medians over %d run%s (min - max):\n", options.runs, options.runs > 1 ? "s" : "");
     printSpread(
         "first frame", runs, [](const Run& r) { return r.firstFrameMs; }, "ms");
     printSpread(
@@ -459,5 +550,5 @@ int main(int argc, char** argv)
     printSpread(
         "steering, left held", runs, [](const Run& r) { return r.steeringDegreesPerSecond; },
         "degrees/s");
-    return 0;
+    return standardOutput.finish(program, 0);
 }

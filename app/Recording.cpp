@@ -1,0 +1,320 @@
+#include "app/Recording.h"
+
+#include "app/World.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+/// The key table's entries by name, in the order of World::KeyEntry.
+constexpr const char* keyNameOf[World::KeyCount] = {
+    "up", "down", "left", "right", "return", "tab", "escape", "space", "a", "n",
+};
+
+/// A line shown in a message: at most this many characters of it.
+constexpr size_t shownLength = 60;
+
+const char* const headerComment =
+    R"(# A session of the Tolvane window, recorded as it went. Replay it with
+#   tolvane-drive --replay FILE [--csv FILE] [--plot FILE.png] [--frames DIR]
+# One record a line; numbers read back to exactly the values the program used.
+#   keys K+K...|none  held from the next step on, as the controls read them
+#   step SECONDS      the world advanced by this interval
+#   checkpoint TIME car X Y Z RX RY RZ UX UY UZ BX BY BZ car ...
+#                     after the step before it, every simulated second and at
+#                     the end: the simulated time, and each car's chassis
+#                     position and its right, up and back directions
+#   upright           the active car was righted
+#   pause, resume     the steps stopped, and started again
+#   end WHY           how the session ended
+)";
+
+/// Shortest decimal text that reads back to the same value.
+template <class T> std::string number(T value)
+{
+    char text[64];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, r.ptr);
+}
+
+/// Reads a whole word as a finite number.
+template <class T> bool parseNumber(const std::string& word, T& value)
+{
+    const char* end = word.data() + word.size();
+    const std::from_chars_result r = std::from_chars(word.data(), end, value);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(value);
+}
+
+/// A line as a message quotes it: printable characters only, cut short.
+std::string shown(const std::string& line)
+{
+    std::string s;
+    for (char c : line.substr(0, shownLength))
+        s += (c >= ' ' && c <= '~') ? c : '?';
+    return "'" + s + (line.size() > shownLength ? "...'" : "'");
+}
+
+/// The words from the given one on, joined by single spaces.
+std::string joined(const std::vector<std::string>& words, size_t from)
+{
+    std::string s;
+    for (size_t i = from; i < words.size(); ++i)
+        s += (i > from ? " " : "") + words[i];
+    return s;
+}
+
+std::vector<std::string> wordsOf(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (in >> word)
+        words.push_back(word);
+    return words;
+}
+
+bool parseKeys(const std::string& names, std::uint16_t& keys, std::string& problem)
+{
+    keys = 0;
+    if (names == "none")
+        return true;
+    size_t start = 0;
+    for (;;) {
+        const size_t plus = names.find('+', start);
+        const std::string name = names.substr(start, plus - start);
+        int entry = -1;
+        for (int k = 0; k < World::KeyCount; ++k)
+            if (name == keyNameOf[k])
+                entry = k;
+        if (entry < 0) {
+            problem = name.empty() ? "an empty key name" : "unknown key " + shown(name);
+            return false;
+        }
+        if (entry == World::KeyEscape) {
+            problem = "escape is never held at a step (it ends the program)";
+            return false;
+        }
+        keys = static_cast<std::uint16_t>(keys | 1u << entry);
+        if (plus == std::string::npos)
+            return true;
+        start = plus + 1;
+    }
+}
+
+/// Reads "TIME car X Y Z ... car ..." into a checkpoint.
+bool parseCheckpoint(const std::vector<std::string>& words, Checkpoint& checkpoint,
+                     std::string& problem)
+{
+    constexpr size_t perCar = 1 + std::size(Checkpoint::poseElements);
+    if (words.size() < 2 || !parseNumber(words[1], checkpoint.time) || checkpoint.time < 0) {
+        problem = "expected a simulated time of 0 or more after 'checkpoint'";
+        return false;
+    }
+    if ((words.size() - 2) % perCar != 0) {
+        problem = "expected 'car' and 12 numbers for each car";
+        return false;
+    }
+    for (size_t at = 2; at < words.size(); at += perCar) {
+        if (words[at] != "car") {
+            problem = "expected 'car', got " + shown(words[at]);
+            return false;
+        }
+        physics::Matrix44 pose;
+        for (size_t i = 0; i < std::size(Checkpoint::poseElements); ++i) {
+            if (!parseNumber(words[at + 1 + i], pose[Checkpoint::poseElements[i]])) {
+                problem = shown(words[at + 1 + i]) + " is not a finite number";
+                return false;
+            }
+        }
+        checkpoint.chassis.push_back(pose);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string Recording::header(const std::string& version)
+{
+    return std::string(formatName) + " " + std::to_string(formatVersion) + "\nprogram " + version +
+           "\n" + headerComment;
+}
+
+std::string Recording::keysLine(std::uint16_t keys)
+{
+    return "keys " + keyNames(keys) + "\n";
+}
+
+std::string Recording::stepLine(float interval)
+{
+    return "step " + number(interval) + "\n";
+}
+
+std::string Recording::checkpointLine(const Checkpoint& checkpoint)
+{
+    std::string line = "checkpoint " + number(checkpoint.time);
+    for (const physics::Matrix44& pose : checkpoint.chassis) {
+        line += " car";
+        for (int k : Checkpoint::poseElements)
+            line += " " + number(pose[k]);
+    }
+    return line + "\n";
+}
+
+const char* Recording::eventName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Upright:
+        return "upright";
+    case Kind::Pause:
+        return "pause";
+    case Kind::Resume:
+        return "resume";
+    default:
+        return "";
+    }
+}
+
+std::string Recording::eventLine(Kind kind)
+{
+    return std::string(eventName(kind)) + "\n";
+}
+
+std::string Recording::endLine(const std::string& reason)
+{
+    return "end " + reason + "\n";
+}
+
+std::uint16_t Recording::keysHeld(const World& world)
+{
+    std::uint16_t keys = 0;
+    for (int k = 0; k < World::KeyCount; ++k)
+        if (world.keys[k].held)
+            keys = static_cast<std::uint16_t>(keys | 1u << k);
+    return keys;
+}
+
+std::string Recording::keyNames(std::uint16_t keys)
+{
+    std::string names;
+    for (int k = 0; k < World::KeyCount; ++k)
+        if (keys & 1u << k)
+            names += (names.empty() ? "" : "+") + std::string(keyNameOf[k]);
+    return names.empty() ? "none" : names;
+}
+
+bool Recording::read(const std::string& text, const std::string& version, Recording& recording,
+                     std::string& error)
+{
+    recording = Recording();
+    auto fail = [&error](long line, const std::string& problem) {
+        error = "line " + std::to_string(line) + ": " + problem;
+        return false;
+    };
+
+    long lineNumber = 0;
+    long endLine = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t newline = text.find('\n', start);
+        ++lineNumber;
+        if (newline == std::string::npos) {
+            // Cut off where a killed session stopped writing.
+            recording.cut = true;
+            break;
+        }
+        const std::string line = text.substr(start, newline - start);
+        start = newline + 1;
+        recording.lastLine = lineNumber;
+        const std::vector<std::string> words = wordsOf(line);
+
+        if (lineNumber == 1) {
+            if (words.empty() || words[0] != formatName)
+                return fail(1, "not a Tolvane recording: it begins " + shown(line) + ", not '" +
+                                   formatName + "'");
+            if (words.size() != 2 || words[1] != std::to_string(formatVersion))
+                return fail(1, "format " + shown(line) + ", and this program reads only '" +
+                                   formatName + " " + std::to_string(formatVersion) + "'");
+            continue;
+        }
+        if (lineNumber == 2) {
+            if (words.size() < 2 || words[0] != "program")
+                return fail(2,
+                            "expected the program's version ('program ...'), got " + shown(line));
+            const std::string recorded = joined(words, 1);
+            if (recorded != version)
+                return fail(2, "recorded by " + shown(recorded) + ", and this is '" + version +
+                                   "': a recording replays only in the program that made it");
+            continue;
+        }
+        if (words.empty() || words[0][0] == '#')
+            continue;
+        if (endLine > 0)
+            return fail(lineNumber, "a record after the end (line " + std::to_string(endLine) +
+                                        "): " + shown(line));
+
+        Record record;
+        record.line = lineNumber;
+        const std::string& word = words[0];
+        std::string problem;
+        if (word == "step") {
+            record.kind = Kind::Step;
+            if (words.size() != 2)
+                return fail(lineNumber, "expected 'step SECONDS', got " + shown(line));
+            if (!parseNumber(words[1], record.interval))
+                return fail(lineNumber,
+                            "the interval " + shown(words[1]) + " is not a finite number");
+            if (record.interval < 0)
+                return fail(lineNumber, "negative interval " + shown(words[1]));
+            ++recording.steps;
+            recording.seconds += record.interval;
+        } else if (word == "keys") {
+            record.kind = Kind::Keys;
+            if (words.size() != 2)
+                return fail(lineNumber,
+                            "expected 'keys K+K...' or 'keys none', got " + shown(line));
+            if (!parseKeys(words[1], record.keys, problem))
+                return fail(lineNumber, problem + " in " + shown(line));
+        } else if (word == "checkpoint") {
+            record.kind = Kind::Checkpoint;
+            Checkpoint checkpoint;
+            if (!parseCheckpoint(words, checkpoint, problem))
+                return fail(lineNumber, problem + " in the checkpoint");
+            record.checkpoint = recording.checkpoints.size();
+            recording.checkpoints.push_back(checkpoint);
+        } else if (word == eventName(Kind::Upright) || word == eventName(Kind::Pause) ||
+                   word == eventName(Kind::Resume)) {
+            record.kind = word == eventName(Kind::Upright) ? Kind::Upright
+                          : word == eventName(Kind::Pause) ? Kind::Pause
+                                                           : Kind::Resume;
+            if (words.size() != 1)
+                return fail(lineNumber,
+                            shown(word) + " takes nothing after it, got " + shown(line));
+        } else if (word == "end") {
+            endLine = lineNumber;
+            recording.complete = true;
+            // Printed by a replay: no control characters reach a terminal.
+            recording.endReason = joined(words, 1);
+            for (char& c : recording.endReason)
+                if (c < ' ' || c > '~')
+                    c = '?';
+            continue;
+        } else {
+            return fail(lineNumber, "unknown record " + shown(word) +
+                                        (words.size() > 1 ? " in " + shown(line) : ""));
+        }
+        recording.records.push_back(record);
+    }
+
+    if (recording.lastLine < 2) {
+        // A header cut short begins as every recording does.
+        const std::string begins = text.substr(0, std::string(formatName).size());
+        if (text.empty() || std::string(formatName).compare(0, begins.size(), begins) != 0)
+            return fail(1, text.empty() ? "empty: not a Tolvane recording"
+                                        : "not a Tolvane recording: it begins " +
+                                              shown(text.substr(0, text.find('\n'))));
+        return fail(recording.lastLine + 1, "the recording's header is cut short");
+    }
+    return true;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/Checkpoint.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class World;
+
+/// A session of the program's window as text, one record a line, written as
+/// the session goes and read back whole by a replay:
+///
+///     tolvane-recording 1
+///     program Tolvane 1.0 (git 78d5654e0c1a)
+///     # comments
+///     checkpoint 0 car 32 -65.28 10 1 0 0 0 1 0 0 0 1 car 32 -65.28 100 ...
+///     keys up+left
+///     step 0.01666689
+///     step 0.016670227
+///     ...
+///     end escape
+///
+/// "keys" names the keys held from the next step on, as the controls read
+/// them ("none" for none); "step" is one advance of the world by that many
+/// seconds; "checkpoint" holds the simulated time and each car's chassis
+/// pose after the step before it (Checkpoint::poseElements); "upright" is
+/// the active car righted, "pause" and "resume" the steps stopped and
+/// started again; "end" says how the session ended. Numbers are the
+/// shortest decimals that read back to the same float or double, so that
+/// a replay uses exactly the values the window did.
+class Recording {
+public:
+    /// The first line's word, and the format's version: raised whenever a
+    /// reader of the old format would misread the new one.
+    static constexpr const char* formatName = "tolvane-recording";
+    static constexpr int formatVersion = 1;
+
+    enum class Kind { Keys, Step, Checkpoint, Upright, Pause, Resume };
+
+    struct Record {
+        Kind kind = Kind::Step;
+        long line = 0;              ///< its line in the file, from 1
+        float interval = 0.0f;      ///< a step's seconds, 0 or more
+        std::uint16_t keys = 0;     ///< a keys record's: bit k for World::KeyEntry k
+        std::size_t checkpoint = 0; ///< a checkpoint's index in getCheckpoints()
+    };
+
+    /// Reads a whole recording. Every complete line must be a record of the
+    /// format, a comment ('#') or empty, and the second line must name the
+    /// given program version; otherwise false, with error one line that
+    /// names the line, e.g. "line 12: unknown key 'fly' in 'keys up+fly'".
+    /// A last line without its newline, cut off when the session was
+    /// killed, is left out (lastLineCut).
+    static bool read(const std::string& text, const std::string& version, Recording& recording,
+                     std::string& error);
+
+    const std::vector<Record>& getRecords() const { return records; }
+    const std::vector<Checkpoint>& getCheckpoints() const { return checkpoints; }
+    long stepCount() const { return steps; }
+    /// The intervals' sum, seconds.
+    double duration() const { return seconds; }
+    /// Whether it ends with its end record, as every session that ended in
+    /// a way the program handles does; a killed one ends early.
+    bool isComplete() const { return complete; }
+    /// What the end record says, e.g. "escape"; empty without one.
+    const std::string& getEndReason() const { return endReason; }
+    /// The last complete line's number.
+    long getLastLine() const { return lastLine; }
+    /// Whether a last line was cut off in the middle.
+    bool lastLineCut() const { return cut; }
+
+    /// The lines that make a recording, each with its newline: the header
+    /// (format, program version and what the records mean), and one line
+    /// of each kind of record.
+    static std::string header(const std::string& version);
+    static std::string keysLine(std::uint16_t keys);
+    static std::string stepLine(float interval);
+    static std::string checkpointLine(const Checkpoint& checkpoint);
+    /// The line of an upright, pause or resume record.
+    static std::string eventLine(Kind kind);
+    static std::string endLine(const std::string& reason);
+
+    /// The keys held in the world's key table, bit k for World::KeyEntry k.
+    static std::uint16_t keysHeld(const World& world);
+    /// The held keys' names joined by '+', "none" for none: "up+left".
+    static std::string keyNames(std::uint16_t keys);
+    /// The word of an upright, pause or resume record.
+    static const char* eventName(Kind kind);
+
+private:
+    std::vector<Record> records;
+    std::vector<Checkpoint> checkpoints;
+    long steps = 0;
+    double seconds = 0.0;
+    bool complete = false;
+    std::string endReason;
+    long lastLine = 0;
+    bool cut = false;
+};

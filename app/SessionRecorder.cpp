@@ -1,0 +1,131 @@
+#include "app/SessionRecorder.h"
+
+#include "app/Checkpoint.h"
+#include "app/ProgramVersion.h"
+#include "app/Recording.h"
+#include "app/World.h"
+#include "physics/Simulator.h"
+
+#include <cmath>
+#include <cstdio>
+
+SessionRecorder::SessionRecorder(World* world) : world(world) {}
+
+bool SessionRecorder::start(const std::string& path, std::string& error)
+{
+    if (!file.open(path, error))
+        return false;
+    const std::string text =
+        Recording::header(programVersion()) + Recording::checkpointLine(Checkpoint::of(*world));
+    if (!file.write(text, error))
+        return false;
+    recording = true;
+    world->beforeAdvance = [this](float dt) { stepStarts(dt); };
+    world->afterAdvance = [this] { stepEnded(); };
+    return true;
+}
+
+const std::string& SessionRecorder::writtenTo() const
+{
+    return file.inPlace() ? file.getPath() : file.getTemporary();
+}
+
+void SessionRecorder::stepStarts(float dt)
+{
+    if (!recording)
+        return;
+    // Escape ends the program in this step's controls, before it advances
+    // anything: the recording ends with the step before.
+    if (world->keys[World::KeyEscape].held) {
+        finish("escape");
+        return;
+    }
+    pending.clear();
+    const std::uint16_t held = Recording::keysHeld(*world);
+    if (held != keys) {
+        pending += Recording::keysLine(held);
+        keys = held;
+    }
+    // The window's clock is the time of day: set back, it gives a negative
+    // interval, which the simulator takes as none, as it does 0.
+    if (!(dt >= 0.0f)) {
+        pending += "# the clock went back: an interval of " + std::to_string(dt) +
+                   " s, which advances nothing\n";
+        dt = 0.0f;
+    }
+    pending += Recording::stepLine(dt);
+}
+
+void SessionRecorder::stepEnded()
+{
+    if (!recording)
+        return;
+    moved = true;
+    // Due at each whole second, within half an internal step: the
+    // simulator's time is a sum of its 0.02 s steps, a hair off whole.
+    const double halfStep = world->simulator->getStepSize() / 2;
+    const double now = world->simulator->getSimulatedTime();
+    if (now >= nextCheckpoint - halfStep) {
+        pending += Recording::checkpointLine(Checkpoint::of(*world));
+        nextCheckpoint = std::floor(now + halfStep) + 1;
+        moved = false;
+    }
+    write(pending);
+    pending.clear();
+}
+
+void SessionRecorder::carRighted()
+{
+    if (!recording)
+        return;
+    moved = true;
+    write(Recording::eventLine(Recording::Kind::Upright));
+}
+
+void SessionRecorder::paused()
+{
+    if (recording)
+        write(Recording::eventLine(Recording::Kind::Pause));
+}
+
+void SessionRecorder::resumed()
+{
+    if (recording)
+        write(Recording::eventLine(Recording::Kind::Resume));
+}
+
+void SessionRecorder::finish(const std::string& why)
+{
+    if (!recording)
+        return;
+    std::string text;
+    if (moved)
+        text += Recording::checkpointLine(Checkpoint::of(*world));
+    text += Recording::endLine(why);
+    if (!write(text))
+        return;
+    recording = false;
+    std::string error;
+    if (!file.commit(error))
+        stop(error);
+}
+
+bool SessionRecorder::write(const std::string& text)
+{
+    std::string error;
+    if (file.write(text, error))
+        return true;
+    stop(error);
+    return false;
+}
+
+void SessionRecorder::stop(const std::string& why)
+{
+    recording = false;
+    const std::string left = file.inPlace()
+                                 ? "what was written until then has gone there"
+                                 : "'" + file.getPath() +
+                                       "' is left as it was, and what was recorded until " +
+                                       "then is in '" + file.getTemporary() + "'";
+    std::fprintf(stderr, "tolvane: the recording stopped: %s; %s\n", why.c_str(), left.c_str());
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "tools/support/OutputFile.h"
+
+#include <cstdint>
+#include <string>
+
+class World;
+
+/// Writes a recording of the session in the window (Recording) as it goes:
+/// hooked into the World's advance, it writes each step's interval and the
+/// keys the controls read at it, and a checkpoint every simulated second;
+/// the window tells it of what it does to the steps. Every step's lines
+/// are written when the step ends, so a killed program leaves a recording
+/// complete up to its last step. A write error stops the recording, never
+/// the session: it is reported once on standard error.
+class SessionRecorder {
+public:
+    explicit SessionRecorder(World* world);
+
+    /// Opens path by OutputFile's rules (a regular file or a new name is
+    /// written under a temporary name beside it; a FIFO or device in
+    /// place), writes the header and the checkpoint of the world as built,
+    /// and hooks into the world's advance. False, with error, when path
+    /// cannot be opened or written.
+    bool start(const std::string& path, std::string& error);
+
+    /// Where the bytes go until the recording is complete: the temporary
+    /// beside the target, or the target itself when it is written in place.
+    const std::string& writtenTo() const;
+    bool inPlace() const { return file.inPlace(); }
+    /// Whether it still records: started, not finished, no write failed.
+    bool isRecording() const { return recording; }
+
+    /// What the window's keys do besides stepping, told as it happens,
+    /// between two steps: carRighted once the active car has been righted
+    /// (a replay rights it at the same place), paused and resumed when the
+    /// steps stop and start again. A single step while paused is an advance,
+    /// recorded as any other.
+    void carRighted();
+    void paused();
+    void resumed();
+
+    /// Completes the recording: a checkpoint of the world now if it moved
+    /// since the last, the end record with why ("escape", "window-closed"),
+    /// and the file put in place. Later calls do nothing. Escape held at a
+    /// step finishes it by itself, before the program ends.
+    void finish(const std::string& why);
+
+private:
+    void stepStarts(float dt);
+    void stepEnded();
+    /// Writes the text; on a failure reports it, stops recording and
+    /// returns false.
+    bool write(const std::string& text);
+    void stop(const std::string& why);
+
+    World* world;
+    OutputFile file;
+    bool recording = false;
+    /// The keys of the last keys record; none is held before the first step.
+    std::uint16_t keys = 0;
+    /// The lines of the step being taken.
+    std::string pending;
+    /// The next whole simulated second a checkpoint is due at.
+    double nextCheckpoint = 1.0;
+    /// Whether the world has moved since the last checkpoint.
+    bool moved = false;
+};

@@ -1,0 +1,81 @@
+#include "app/SessionReplay.h"
+
+#include "app/Checkpoint.h"
+#include "app/Recording.h"
+#include "app/World.h"
+
+#include <cstdio>
+#include <utility>
+
+SessionReplay::SessionReplay(World& world, const Recording& recording,
+                             std::function<void()> rightActiveCar)
+    : world(world), recording(recording), rightActiveCar(std::move(rightActiveCar))
+{
+}
+
+bool SessionReplay::canReplay(const Recording& recording, bool rightsCars, std::string& error)
+{
+    if (rightsCars)
+        return true;
+    for (const Recording::Record& r : recording.getRecords()) {
+        if (r.kind == Recording::Kind::Upright) {
+            error = "line " + std::to_string(r.line) +
+                    ": the session righted a car, and this program has no way to right one";
+            return false;
+        }
+    }
+    return true;
+}
+
+SessionReplay::Result SessionReplay::run(const Listener& listener, std::string& message)
+{
+    if (!canReplay(recording, static_cast<bool>(rightActiveCar), message))
+        return Result::CannotReplay;
+    auto tell = [&listener](const std::string& what) {
+        if (listener.change)
+            listener.change(what);
+    };
+    for (KeyState& k : world.keys)
+        k.held = false;
+
+    for (const Recording::Record& r : recording.getRecords()) {
+        switch (r.kind) {
+        case Recording::Kind::Keys:
+            for (int k = 0; k < World::KeyCount; ++k)
+                world.keys[k].held = (r.keys & 1u << k) != 0;
+            tell(Recording::keyNames(r.keys));
+            break;
+        case Recording::Kind::Step:
+            world.advance(r.interval);
+            ++steps;
+            seconds += r.interval;
+            if (listener.stepped && !listener.stepped())
+                return Result::Stopped;
+            break;
+        case Recording::Kind::Checkpoint: {
+            const Checkpoint& recorded = recording.getCheckpoints()[r.checkpoint];
+            const Checkpoint here = Checkpoint::of(world);
+            if (!here.sameAs(recorded)) {
+                char where[120];
+                std::snprintf(where, sizeof where,
+                              "the checkpoint at %.3f simulated seconds (line %ld, after %ld "
+                              "steps) differs: ",
+                              recorded.time, r.line, steps);
+                message = where + here.differenceFrom(recorded);
+                return Result::Differs;
+            }
+            ++matched;
+            break;
+        }
+        case Recording::Kind::Upright:
+            rightActiveCar();
+            tell(Recording::eventName(r.kind));
+            break;
+        case Recording::Kind::Pause:
+        case Recording::Kind::Resume:
+            tell(Recording::eventName(r.kind));
+            break;
+        }
+    }
+    return Result::Replayed;
+}

@@ -1,0 +1,329 @@
+// Sessions of the program's window recorded under Xvfb and replayed by
+// tolvane-drive: a session driven with held keys replays to the last bit
+// and its CSV shows the cars driven; a session killed mid-drive replays up
+// to its last whole record and leaves the older file whole; and recordings
+// that are bad, or cut short, give their status and one line.
+
+#include "app/ProgramVersion.h"
+#include "tests/drive/DriveProgram.h"
+#include "tests/window/DemoWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <X11/keysym.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// The header of a recording by this build, as the program writes it.
+std::string header()
+{
+    return std::string("tolvane-recording 1\nprogram ") + programVersion() + "\n# comment\n";
+}
+
+/// Keys held together until the program has handled their presses and
+/// drawn frames frames since, then released.
+bool holdKeys(DemoWindow& demo, std::initializer_list<XSession::KeySymbol> keys, int frames)
+{
+    for (XSession::KeySymbol key : keys)
+        demo.session->pressKey(key);
+    const bool seen = demo.session->roundTrip(demo.window, DemoWindow::patience, [&demo] {
+        demo.pump();
+    }) && demo.waitForFrames(frames);
+    for (XSession::KeySymbol key : keys)
+        demo.session->releaseKey(key);
+    return seen;
+}
+
+/// The rows of one car, in time order.
+std::vector<DriveProgram::Row> rowsOf(const std::vector<DriveProgram::Row>& rows, int car)
+{
+    std::vector<DriveProgram::Row> own;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(own),
+                 [car](const DriveProgram::Row& r) { return r.car == car; });
+    return own;
+}
+
+/// How far a car's chassis went over the ground (x and z) in the rows at
+/// the given throttle.
+double travelAtThrottle(const std::vector<DriveProgram::Row>& rows, double throttle)
+{
+    double travel = 0;
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i].throttle == throttle && rows[i - 1].throttle == throttle)
+            travel += std::hypot(rows[i].x - rows[i - 1].x, rows[i].z - rows[i - 1].z);
+    return travel;
+}
+
+TEST(Replay, AWindowSessionDrivenWithHeldKeysReplaysToTheLastBit)
+{
+    DriveProgram drive;
+    const std::string recording = drive.path("session.rec");
+    DemoWindow demo(TOLVANE_PROGRAM, TOLVANE_DATA_DIRECTORY, {"--record", recording});
+    ASSERT_NE(demo.window, 0u) << demo.report();
+    ASSERT_TRUE(demo.waitUntilDrawn()) << demo.report();
+    // The second car, active at start: forward, then forward and left; TAB
+    // moves the keys to the first car, which backs.
+    ASSERT_TRUE(holdKeys(demo, {XK_Up}, 60)) << demo.report();
+    ASSERT_TRUE(holdKeys(demo, {XK_Up, XK_Left}, 40)) << demo.report();
+    ASSERT_TRUE(demo.holdKeyForFrames(XK_Tab, 3)) << demo.report();
+    ASSERT_TRUE(holdKeys(demo, {XK_Down}, 90)) << demo.report();
+    ASSERT_TRUE(demo.quitsWithStatusZero());
+
+    const DriveProgram::Result replay =
+        drive.run({"--replay", "session.rec", "--csv", "replay.csv", "--plot", "replay.png"});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_NE(replay.err.find("checkpoints the same to the last bit; the session ended by escape"),
+              std::string::npos)
+        << replay.err;
+
+    std::string columns;
+    const std::vector<DriveProgram::Row> rows =
+        DriveProgram::parseCsv(drive.read("replay.csv"), columns);
+    const std::vector<DriveProgram::Row> first = rowsOf(rows, 0);
+    const std::vector<DriveProgram::Row> second = rowsOf(rows, 1);
+    ASSERT_GT(second.size(), 10u) << drive.read("replay.csv");
+    // Each driven car moved while the keys drove it: a second of full
+    // throttle takes a car several units (a unit is a tenth of that).
+    EXPECT_GT(travelAtThrottle(second, 1.0), 1.0);
+    EXPECT_GT(travelAtThrottle(first, -1.0), 0.5);
+    // The left arrow steered the second car to its stop, 20 degrees left.
+    const auto steered = std::min_element(
+        second.begin(), second.end(),
+        [](const DriveProgram::Row& a, const DriveProgram::Row& b) { return a.steer < b.steer; });
+    EXPECT_EQ(steered->steer, -20);
+    // The first car, which rolls forward down its slope at start, was
+    // backing (toward +z) by the end of the down arrow's second and a half.
+    const auto lastBacking = std::find_if(first.rbegin(), first.rend(),
+                                          [](const auto& r) { return r.throttle == -1.0; });
+    ASSERT_LT(lastBacking + 3, first.rend());
+    EXPECT_GT(lastBacking->z, (lastBacking + 3)->z);
+    EXPECT_TRUE(QImage(QString::fromStdString(drive.path("replay.png"))).width() > 0);
+}
+
+TEST(Replay, ASessionKilledMidDriveReplaysUpToItsLastWholeRecord)
+{
+    DriveProgram drive;
+    const std::string recording = drive.path("session.rec");
+    const std::string older = "an older recording, kept until the new one is whole\n";
+    std::ofstream(recording) << older;
+    DemoWindow demo(TOLVANE_PROGRAM, TOLVANE_DATA_DIRECTORY, {"--record", recording});
+    ASSERT_NE(demo.window, 0u) << demo.report();
+    ASSERT_TRUE(demo.waitUntilDrawn()) << demo.report();
+
+    // Killed while the up arrow is held, once the recording beside the old
+    // file holds two checkpoints after the start: two simulated seconds.
+    std::string temporary;
+    for (const auto& entry : std::filesystem::directory_iterator(drive.folder()))
+        if (entry.path().filename().string().rfind(".session.rec.tmp-", 0) == 0)
+            temporary = entry.path().string();
+    ASSERT_FALSE(temporary.empty()) << demo.program->standardError();
+    EXPECT_NE(demo.program->standardError().find(temporary), std::string::npos)
+        << "the start-up line names the temporary: " << demo.program->standardError();
+    demo.session->pressKey(XK_Up);
+    const auto deadline = Clock::now() + DemoWindow::patience;
+    std::string sofar;
+    auto checkpoints = [&sofar] {
+        size_t count = 0;
+        for (size_t at = sofar.find("\ncheckpoint "); at != std::string::npos;
+             at = sofar.find("\ncheckpoint ", at + 1))
+            ++count;
+        return count;
+    };
+    while (checkpoints() < 3 && Clock::now() < deadline && !demo.program->hasExited()) {
+        demo.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        sofar = readAll(temporary);
+    }
+    ASSERT_GE(checkpoints(), 3u) << "the recording so far:\n" << sofar << demo.report();
+    demo.program->signal(SIGKILL);
+    ASSERT_TRUE(demo.program->waitForExit(DemoWindow::patience)) << demo.report();
+    demo.session->releaseKey(XK_Up);
+    EXPECT_EQ(demo.program->exitSignal(), SIGKILL);
+    EXPECT_EQ(readAll(recording), older);
+
+    const DriveProgram::Result replay = drive.run({"--replay", temporary, "--csv", "replay.csv"});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_NE(replay.err.find("ends early, without its end record"), std::string::npos)
+        << replay.err;
+    EXPECT_NE(replay.err.find("replayed up to its last whole record"), std::string::npos)
+        << replay.err;
+    std::string columns;
+    const std::vector<DriveProgram::Row> rows =
+        DriveProgram::parseCsv(drive.read("replay.csv"), columns);
+    ASSERT_FALSE(rows.empty());
+    // Past the second checkpoint, due when the simulator's 0.02 s steps
+    // reach 2 s, less the CSV's sampling interval.
+    EXPECT_GE(rows.back().time, 2.0 - 0.02 - 0.1);
+    EXPECT_EQ(rowsOf(rows, 1).back().throttle, 1.0) << "killed while the up arrow drove it";
+}
+
+TEST(Replay, RecordingsThatAreBadOrCutShortGiveTheirStatusAndOneLine)
+{
+    // A short session in the start-up scene; its checkpoint at the start
+    // is the scene as built.
+    const std::string start = "checkpoint 0 car 32 -68.14281 10 1 0 0 0 1 0 0 0 1 car 32 "
+                              "-65.28132 100 1 0 0 0 1 0 0 0 1\n";
+    const std::string steps = "keys up\nstep 0.01666689\nstep 0.016670227\nkeys up+left\n"
+                              "step 0.0166\n";
+    const std::string good = header() + start + steps;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> arguments; ///< beside --replay and the outputs
+        int status;
+        const char* says; ///< part of the one line
+    };
+    const Case cases[] = {
+        // Not recordings of this program.
+        {"an empty file", "", {}, 2, "line 1: empty: not a Tolvane recording"},
+        {"a drive script",
+         "up 3; none 1\n",
+         {},
+         2,
+         "line 1: not a Tolvane recording: it begins 'up 3; none 1'"},
+        {"bytes of no text",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\n\x03",
+                     12),
+         {},
+         2,
+         "line 1: not a Tolvane recording: it begins '?ELF"},
+        {"a later format",
+         "tolvane-recording 2\nprogram x\n",
+         {},
+         2,
+         "line 1: format 'tolvane-recording 2', and this program reads only"},
+        {"another build of the program",
+         "tolvane-recording 1\nprogram Tolvane 1.0 (git 0123456789ab)\n" + start,
+         {},
+         2,
+         "line 2: recorded by 'Tolvane 1.0 (git 0123456789ab)', and this is"},
+        {"a header cut short",
+         "tolvane-recording 1\nprog",
+         {},
+         2,
+         "line 2: the recording's header is cut short"},
+        // Lines before the last that do not read.
+        {"an unknown record",
+         good + "jump 3\nstep 0.0166\n",
+         {},
+         2,
+         "line 10: unknown record 'jump'"},
+        {"an unknown key",
+         good + "keys up+fly\nstep 0.0166\n",
+         {},
+         2,
+         "line 10: unknown key 'fly' in 'keys up+fly'"},
+        {"escape held at a step",
+         good + "keys escape\nstep 0.0166\n",
+         {},
+         2,
+         "line 10: escape is never held at a step"},
+        {"a negative interval",
+         good + "step -0.0166\nstep 0.0166\n",
+         {},
+         2,
+         "line 10: negative interval '-0.0166'"},
+        {"an interval that is not finite",
+         good + "step nan\nstep 0.0166\n",
+         {},
+         2,
+         "line 10: the interval 'nan' is not a finite number"},
+        {"an infinite interval",
+         good + "step inf\n",
+         {},
+         2,
+         "line 10: the interval 'inf' is not a finite number"},
+        {"an interval that is no number",
+         good + "step 0.01x\n",
+         {},
+         2,
+         "line 10: the interval '0.01x' is not a finite number"},
+        {"a checkpoint short of a number",
+         good + "checkpoint 1 car 1 2 3 4 5 6 7 8 9 10 11\n",
+         {},
+         2,
+         "line 10: expected 'car' and 12 numbers for each car in the checkpoint"},
+        {"a record after the end",
+         good + "end escape\nstep 0.0166\n",
+         {},
+         2,
+         "line 11: a record after the end (line 10)"},
+        // Options that a recording leaves no room for.
+        {"a script beside it", good, {"up 1"}, 2, "--replay takes no script"},
+        {"a frame interval beside it", good, {"--dt", "0.01"}, 2, "--replay takes no --dt"},
+        {"another ground beside it",
+         good,
+         {"--ground", "flat"},
+         2,
+         "--replay takes no --ground flat"},
+        // Recordings that replay.
+        {"a whole recording",
+         good + "end escape\n",
+         {},
+         0,
+         "3 steps, 0.05 simulated seconds, 1 checkpoint the same to the last bit; the session "
+         "ended by escape"},
+        {"a session killed after a whole line",
+         good,
+         {},
+         0,
+         "ends early, without its end record (a session that was killed?): replayed up to its "
+         "last whole record, line 9: 3 steps"},
+        {"a session killed in the middle of a line",
+         good + "step 0.016",
+         {},
+         0,
+         "its last line (10) cut off in the middle: replayed up to its last whole record, line 9"},
+        // A checkpoint the replay does not meet.
+        {"a checkpoint that differs",
+         // At the time the simulator has reached: two internal steps.
+         good + "checkpoint 0.03999999910593033 car 32 -68 10 1 0 0 0 1 0 0 0 1 car 32 -65 100 1 "
+                "0 0 0 1 0 0 0 1\n",
+         {},
+         1,
+         "the checkpoint at 0.040 simulated seconds (line 10, after 3 steps) differs: car "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveProgram drive;
+        std::ofstream(drive.path("session.rec"), std::ios::binary) << c.text;
+        std::vector<std::string> arguments = {"--replay", "session.rec", "--csv",
+                                              "out.csv",  "--plot",      "out.png"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const DriveProgram::Result result = drive.run(arguments);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind("tolvane-drive: ", 0), 0u) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        // Refused, it writes nothing; replayed, its outputs (up to a
+        // checkpoint that differs).
+        const std::vector<std::string> written =
+            c.status == 2 ? std::vector<std::string>{"session.rec"}
+                          : std::vector<std::string>{"out.csv", "out.png", "session.rec"};
+        EXPECT_EQ(drive.files(), written);
+    }
+}
+
+} // namespace

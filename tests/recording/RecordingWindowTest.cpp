@@ -1,0 +1,200 @@
+// The program recording its session on a private X server, ended in every
+// way it handles: escape, the close button, SIGTERM, SIGINT, its X server
+// gone; into a file that already holds an older recording, into a FIFO,
+// and into a FIFO whose reader goes away. Each finished recording is read
+// back and replayed in this process, on a scene built as the program
+// builds it, and must meet every checkpoint.
+
+#include "app/ProgramVersion.h"
+#include "app/Recording.h"
+#include "app/SessionReplay.h"
+#include "tests/recording/FifoReader.h"
+#include "tests/scene/SceneFixture.h"
+#include "tests/window/DemoWindow.h"
+#include "tests/window/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <X11/keysym.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+/// The temporary the program named on standard error at start, or empty.
+std::string temporaryNamed(const std::string& err)
+{
+    const std::string before = "recording the session into '";
+    const size_t at = err.find(before);
+    if (at == std::string::npos || err.find("renamed to", at) == std::string::npos)
+        return {};
+    const size_t from = at + before.size();
+    return err.substr(from, err.find('\'', from) - from);
+}
+
+/// Counts the lines of text that hold what.
+int linesWith(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+enum class Target { File, Fifo, FifoThatHangsUp };
+enum class Ending { Escape, CloseButton, Terminate, Interrupt, ServerGone };
+
+struct Row {
+    const char* name;
+    Target target;
+    Ending ending;
+    int status;            ///< exit status, -1 when a signal ends it
+    int signal;            ///< the signal that ends it, 0 for none
+    const char* endReason; ///< the end record's words; null for no recording
+};
+
+const Row rows[] = {
+    {"escape", Target::File, Ending::Escape, 0, 0, "escape"},
+    {"the close button", Target::File, Ending::CloseButton, 0, 0, "window-closed"},
+    {"SIGTERM", Target::File, Ending::Terminate, -1, SIGTERM, "signal SIGTERM"},
+    {"SIGINT", Target::File, Ending::Interrupt, -1, SIGINT, "signal SIGINT"},
+    // The toolkit ends the program through exit(1).
+    {"its X server gone", Target::File, Ending::ServerGone, 1, 0, "exit"},
+    {"escape, into a FIFO", Target::Fifo, Ending::Escape, 0, 0, "escape"},
+    {"escape, into a FIFO whose reader goes away", Target::FifoThatHangsUp, Ending::Escape, 0, 0,
+     nullptr},
+};
+
+constexpr const char* olderRecording = "an older recording, kept until the new one is whole\n";
+
+/// Replays a recording on a scene of this process; every checkpoint must
+/// be met.
+::testing::AssertionResult replaysToTheLastBit(const std::string& text, const char* endReason)
+{
+    Recording recording;
+    std::string error;
+    if (!Recording::read(text, programVersion(), recording, error))
+        return ::testing::AssertionFailure() << "the recording does not read: " << error;
+    if (!recording.isComplete() || recording.getEndReason() != endReason)
+        return ::testing::AssertionFailure()
+               << "the recording ends with '" << recording.getEndReason() << "', lines up to "
+               << recording.getLastLine() << (recording.isComplete() ? "" : ", without its end");
+    scene_test::DemoScene demo;
+    SessionReplay replay(*demo.world, recording, {});
+    std::string message;
+    const SessionReplay::Result result = replay.run({}, message);
+    if (result != SessionReplay::Result::Replayed)
+        return ::testing::AssertionFailure() << "the replay: " << message;
+    if (replay.checkpointsMatched() != static_cast<int>(recording.getCheckpoints().size()) ||
+        recording.getCheckpoints().size() < 2 || recording.stepCount() < 30)
+        return ::testing::AssertionFailure()
+               << replay.checkpointsMatched() << " of " << recording.getCheckpoints().size()
+               << " checkpoints met in " << recording.stepCount() << " steps";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(RecordingWindow, EveryHandledEndingLeavesAWholeRecordingThatReplaysToTheLastBit)
+{
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryFolder folder("tolvane-recording");
+        const std::string path = folder / "session.rec";
+        std::unique_ptr<FifoReader> reader;
+        if (row.target == Target::File) {
+            std::ofstream(path) << olderRecording;
+        } else {
+            reader = std::make_unique<FifoReader>(path, row.target == Target::FifoThatHangsUp);
+            ASSERT_TRUE(reader->isReading());
+        }
+
+        DemoWindow demo(TOLVANE_PROGRAM, TOLVANE_DATA_DIRECTORY, {"--record", path});
+        ASSERT_NE(demo.window, 0u) << demo.report();
+        ASSERT_TRUE(demo.waitUntilDrawn()) << demo.report();
+        ASSERT_TRUE(demo.holdKeyForFrames(XK_Up, 30)) << demo.report();
+
+        std::string temporary;
+        if (row.target == Target::File) {
+            // Written beside the old file, which stays whole meanwhile.
+            temporary = temporaryNamed(demo.program->standardError());
+            ASSERT_FALSE(temporary.empty()) << demo.program->standardError();
+            EXPECT_TRUE(exists(temporary)) << temporary;
+            EXPECT_EQ(readAll(path), olderRecording);
+        }
+        if (row.target == Target::FifoThatHangsUp) {
+            // The session goes on without its recording, said once.
+            ASSERT_TRUE(reader->waitUntilHungUp(DemoWindow::patience)) << demo.report();
+            ASSERT_TRUE(demo.waitForFrames(10)) << demo.report();
+            EXPECT_EQ(linesWith(demo.program->standardError(), "the recording stopped"), 1)
+                << demo.program->standardError();
+        }
+
+        switch (row.ending) {
+        case Ending::Escape:
+            demo.session->pressKey(XK_Escape);
+            break;
+        case Ending::CloseButton:
+            demo.session->requestClose(demo.window);
+            break;
+        case Ending::Terminate:
+            demo.program->signal(SIGTERM);
+            break;
+        case Ending::Interrupt:
+            demo.program->signal(SIGINT);
+            break;
+        case Ending::ServerGone:
+            // Xlib would end this process too if the server died under an
+            // open session.
+            demo.session.reset();
+            demo.server.stop();
+            break;
+        }
+        ASSERT_TRUE(demo.program->waitForExit(DemoWindow::patience)) << demo.report();
+        if (demo.session)
+            demo.session->releaseKey(XK_Escape);
+        EXPECT_EQ(demo.program->exitStatus(), row.status) << demo.program->report();
+        EXPECT_EQ(demo.program->exitSignal(), row.signal) << demo.program->report();
+
+        std::string text;
+        if (reader) {
+            reader->stop();
+            text = reader->received();
+            struct stat st {};
+            EXPECT_TRUE(stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+                << "the FIFO was replaced";
+        } else {
+            EXPECT_FALSE(exists(temporary)) << temporary << " is left";
+            text = readAll(path);
+        }
+        if (row.endReason != nullptr) {
+            EXPECT_TRUE(replaysToTheLastBit(text, row.endReason)) << demo.program->report();
+        } else {
+            EXPECT_EQ(linesWith(demo.program->standardError(), "the recording stopped"), 1)
+                << demo.program->standardError();
+        }
+    }
+}
+
+} // namespace

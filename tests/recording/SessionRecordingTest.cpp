@@ -1,0 +1,207 @@
+// A session recorded and replayed in this process: the program's recorder
+// hooked into a World of the start-up scene, stepped as a window steps it
+// (uneven intervals, a stall, keys pressed and released, a car righted),
+// then the recording read back and replayed on a World built the same way.
+
+#include "app/Checkpoint.h"
+#include "app/ProgramVersion.h"
+#include "app/Recording.h"
+#include "app/SessionRecorder.h"
+#include "app/SessionReplay.h"
+#include "tests/recording/FifoReader.h"
+#include "tests/scene/SceneFixture.h"
+#include "tests/window/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace scene_test;
+
+namespace {
+
+/// Keys held for a number of steps.
+struct Stretch {
+    std::initializer_list<World::KeyEntry> keys;
+    int steps;
+};
+
+/// Four simulated seconds as a person drives in the window: settle, up,
+/// up and left, a TAB press and release, down, up and down at once.
+const Stretch stretches[] = {
+    {{}, 20}, {{World::KeyUp}, 60},   {{World::KeyUp, World::KeyLeft}, 50}, {{World::KeyTab}, 3},
+    {{}, 2},  {{World::KeyDown}, 60}, {{World::KeyUp, World::KeyDown}, 30}, {{}, 25},
+};
+/// The step after which the active car is righted.
+constexpr int rightedAfter = 150;
+
+/// The interval of step i, as a paced window loop measures them: a frame
+/// with its jitter, now and then none at all, and one stall of a third of
+/// a second.
+float intervalOf(int i)
+{
+    if (i == 90)
+        return 0.35f;
+    if (i % 37 == 5)
+        return 0.0f;
+    return static_cast<float>(1.0 / 60.0 * (1.0 + 0.3 * std::sin(i * 1.7)));
+}
+
+/// Raises every part of the active car: an operation on the world between
+/// two steps, as the window's righting key is.
+void liftActiveCar(World* world, float height)
+{
+    Car* car = world->activeCar;
+    std::vector<PhysObject*> parts = car->getBodies();
+    parts.push_back(car->getCameraMountBody());
+    std::vector<physics::Matrix44> poses;
+    for (PhysObject* part : parts)
+        poses.push_back(part->getSolid()->getTransform());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        poses[i][13] += height;
+        parts[i]->getSolid()->setTransform(poses[i]);
+    }
+}
+
+/// Steps the scene through the stretches; the recorder, if any, is told of
+/// the righting. Returns the steps taken.
+int drive(DemoScene& demo, SessionRecorder* recorder)
+{
+    int step = 0;
+    for (const Stretch& stretch : stretches) {
+        demo.releaseAll();
+        for (World::KeyEntry k : stretch.keys)
+            demo.world->keys[k].held = true;
+        for (int i = 0; i < stretch.steps; ++i) {
+            demo.world->advance(intervalOf(step++));
+            if (step == rightedAfter) {
+                liftActiveCar(demo.world, 1.0f);
+                if (recorder)
+                    recorder->carRighted();
+            }
+        }
+    }
+    return step;
+}
+
+/// Records the drive into path and ends the recording as a closed window does.
+void record(const std::string& path)
+{
+    DemoScene demo;
+    SessionRecorder recorder(demo.world);
+    std::string error;
+    ASSERT_TRUE(recorder.start(path, error)) << error;
+    drive(demo, &recorder);
+    recorder.finish("window-closed");
+    EXPECT_FALSE(recorder.isRecording());
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(SessionRecording, AReplayMeetsEveryCheckpointAndARightingAppliedElsewhereDoesNot)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "session.rec";
+    record(path);
+    const std::string text = readAll(path);
+
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(Recording::read(text, programVersion(), recording, error)) << error;
+    EXPECT_TRUE(recording.isComplete());
+    EXPECT_FALSE(recording.lastLineCut());
+    EXPECT_EQ(recording.getEndReason(), "window-closed");
+    long steps = 0;
+    for (const Stretch& s : stretches)
+        steps += s.steps;
+    EXPECT_EQ(recording.stepCount(), steps);
+
+    // A checkpoint at the start, at each whole second the simulator passed
+    // (within the 0.02 s internal step, up to the longest interval later)
+    // and at the end.
+    const std::vector<Checkpoint>& checkpoints = recording.getCheckpoints();
+    ASSERT_GE(checkpoints.size(), 2u);
+    EXPECT_EQ(checkpoints.front().time, 0.0);
+    const int wholeSeconds = static_cast<int>(std::floor(checkpoints.back().time + 0.01));
+    ASSERT_EQ(checkpoints.size(), static_cast<size_t>(wholeSeconds) + 2) << text;
+    for (int k = 1; k <= wholeSeconds; ++k) {
+        SCOPED_TRACE("checkpoint at second " + std::to_string(k));
+        EXPECT_GE(checkpoints[k].time, k - 0.01);
+        EXPECT_LE(checkpoints[k].time, k + 0.35 + 0.02);
+    }
+
+    struct Row {
+        const char* name;
+        float lift; ///< what the replay's righting does; 0 for no operation
+        SessionReplay::Result result;
+    };
+    const Row rows[] = {
+        {"the same righting", 1.0f, SessionReplay::Result::Replayed},
+        {"another righting", 1.5f, SessionReplay::Result::Differs},
+        {"no righting operation", 0.0f, SessionReplay::Result::CannotReplay},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DemoScene demo;
+        std::function<void()> right;
+        if (row.lift > 0)
+            right = [&demo, &row] { liftActiveCar(demo.world, row.lift); };
+        SessionReplay replay(*demo.world, recording, right);
+        std::string message;
+        const SessionReplay::Result result = replay.run({}, message);
+        ASSERT_EQ(result, row.result) << message;
+        if (result == SessionReplay::Result::Replayed) {
+            EXPECT_EQ(replay.checkpointsMatched(), static_cast<int>(checkpoints.size()));
+            EXPECT_EQ(replay.stepsTaken(), steps);
+            EXPECT_TRUE(Checkpoint::of(*demo.world).sameAs(checkpoints.back()));
+        } else if (result == SessionReplay::Result::Differs) {
+            // The first checkpoint after the righting differs, by what the
+            // two liftings of the car then active differ.
+            EXPECT_EQ(replay.checkpointsMatched(), 3) << message;
+            EXPECT_NE(message.find("car 0's chassis is 0.5 units"), std::string::npos) << message;
+        } else {
+            EXPECT_NE(message.find("righted a car"), std::string::npos) << message;
+            EXPECT_EQ(replay.stepsTaken(), 0);
+        }
+    }
+}
+
+TEST(SessionRecording, AFifoGetsTheSameBytesAsAFile)
+{
+    TemporaryFolder folder;
+    const std::string file = folder / "session.rec";
+    const std::string fifo = folder / "session.fifo";
+    record(file);
+
+    FifoReader reader(fifo, false);
+    ASSERT_TRUE(reader.isReading());
+    record(fifo);
+    reader.stop();
+    const std::string received = reader.received();
+
+    EXPECT_EQ(received, readAll(file));
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+    // Nothing beside the two: no temporary was made for the FIFO, none left
+    // for the file.
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        ++entries;
+        EXPECT_TRUE(entry.path() == file || entry.path() == fifo) << entry.path();
+    }
+    EXPECT_EQ(entries, 2);
+}
+
+} // namespace
