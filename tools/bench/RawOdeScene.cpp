@@ -35,12 +35,12 @@ constexpr int kMaxContacts = kWorld.maxContacts;
 
 // The materials of a contact, in the order of MaterialIndex.
 constexpr physics::Material kMaterials[] = {
-    kCar.wheelMaterial,         // wheel
-    kCar.bodyMaterial,          // body
-    kCar.partMaterial,          // part
-    physics::materials::base,   // ramp, as the demo's scene gives it
-    physics::materials::ground, // ground
-    physics::materials::wall,   // wall
+    kCar.wheelMaterial,         // the cars' wheels
+    kCar.bodyMaterial,          // chassis and decks
+    kCar.partMaterial,          // hubs and camera mounts
+    physics::materials::base,   // the ramp, as the demo's scene gives it
+    physics::materials::ground, // the terrain, likewise
+    physics::materials::wall,   // the walls, likewise
 };
 
 // The ramp: a 10 x 8 x 20 box turned about x, 3 below the terrain.
