@@ -1,5 +1,6 @@
 #include "app/World.h"
 
+#include "app/WorldSettings.h"
 #include "objects/Car.h"
 #include "physics/Simulator.h"
 
@@ -38,12 +39,9 @@ World::World()
 
 void World::initScene()
 {
+    const WorldSettings settings;
     simulator = physics::createSimulator();
-    simulator->setGravity({0.0f, -9.81f, 0.0f});
-    simulator->setStepSize(0.02f);
-    simulator->setMaxContacts(125);
-    simulator->setSolverAccuracy(4);
-    simulator->setStaticSleepingContactsEnabled(true);
+    settings.setUp(*simulator);
     simulator->setupContactGroups(0, cameraMountGroup, false);
 
     root = new SoSeparator;
@@ -53,7 +51,7 @@ void World::initScene()
     camera->nearDistance = 4.0f;
     camera->farDistance = 4096.0f;
     camera->heightAngle = 0.785398f;
-    cameraHeight = 6.0f;
+    cameraHeight = settings.cameraHeight;
     root->addChild(camera);
 
     environment = new SoEnvironment;

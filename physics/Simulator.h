@@ -1,6 +1,7 @@
 #pragma once
 
 #include "physics/ContactPoint.h"
+#include "physics/SimulatorState.h"
 #include "physics/Vec3.h"
 
 #include <cstdint>
@@ -64,6 +65,14 @@ public:
     /// next call. Zero or negative intervals advance nothing. Returns true
     /// when at least one internal step was taken.
     bool simulate(float elapsedSeconds);
+
+    /// Every body's place and motion and every motor's command, to the last
+    /// bit (see SimulatorState).
+    SimulatorState saveState() const;
+    /// Puts a saved state back. The simulator must have been built as the one
+    /// that saved it; the next internal step then is the one that followed
+    /// the save, as long as simulate hands it one step's time.
+    void restoreState(const SimulatorState& state);
 
     /// Simulated time taken in internal steps so far, seconds.
     double getSimulatedTime() const;

@@ -41,9 +41,13 @@ public:
     void setStatic(bool isStatic);
     bool isStatic() const;
 
-    /// Tendency to fall asleep when at rest, 0 to 1; 0.5 for a new solid.
-    /// At 0 the solid never sleeps and so answers its motors at any time;
-    /// nor do the solids joined to it.
+    /// A new solid's tendency to sleep: it falls asleep after resting for a
+    /// while, which spares the solver loose objects that have settled.
+    static constexpr float defaultSleepiness = 0.5f;
+
+    /// Tendency to fall asleep when at rest, 0 to 1; defaultSleepiness for a
+    /// new solid. At 0 the solid never sleeps and so answers its motors at
+    /// any time; nor do the solids joined to it.
     void setSleepiness(float sleepiness);
     float getSleepiness() const;
     bool isSleeping() const;

@@ -12,6 +12,7 @@
 #include "physics/Simulator.h"
 #include "physics/Solid.h"
 #include "physics/SphereShapeData.h"
+#include "vehicle/CarSettings.h"
 
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoMaterial.h>
@@ -21,28 +22,11 @@
 
 namespace {
 
-// Car geometry in wheel radii.
-constexpr float halfTrack = 1.5f;     // wheel centre to car centre, across
-constexpr float halfWheelbase = 1.7f; // wheel centre to car centre, along
-constexpr float hubSize = 0.5f;
-constexpr float chassisSize[3] = {0.8f, 1.2f, 4.8f};
-constexpr float deckSize[3] = {3.0f, 0.1f, 5.5f};
-constexpr float deckLift = 1.1f; // deck centre above the wheel centres
-constexpr float mountSize = 0.1f;
-constexpr float mountBehind = 10.0f;
+constexpr CarSettings settings{};
 
 // The wheels' node names, by corner (Car::Corner).
 constexpr const char* wheelNames[Car::CornerCount] = {"FrontLeftWheel", "FrontRightWheel",
                                                       "RearLeftWheel", "RearRightWheel"};
-
-// The front wheels' stops are the car's steering range.
-constexpr float steeringLimit = Car::maxSteerAngle; // degrees either way
-
-// Motors, per wheel radius.
-constexpr float driveTorque = 170.0f;
-constexpr float driveVelocity = 700.0f; // degrees per second
-constexpr float steeringTorque = 1500.0f;
-constexpr float steeringRestoreSpeed = 0.9f;
 
 const SbColor bodyColour(0.7f, 0.7f, 0.7f);
 
@@ -53,29 +37,27 @@ SoMaterial* greyMaterial()
     return m;
 }
 
-physics::BoxShapeData* boxData(float sx, float sy, float sz)
+physics::BoxShapeData* boxData(float sx, float sy, float sz, const physics::Material& material)
 {
     physics::BoxShapeData* box = new physics::BoxShapeData;
     box->dimensions = {sx, sy, sz};
+    box->material = material;
     return box;
 }
 
-// A visible box body: chassis or deck. They never sleep, so the car answers
-// its motors however long it has stood still.
-PhysObject* buildPlate(World* world, const float size[3], float r, float x, float y, float z)
+// A visible box body: chassis or deck.
+PhysObject* buildPlate(World* world, const physics::Vec3& size, float r, float x, float y, float z)
 {
     PhysObject* plate = new PhysObject(world->root, world->simulator);
-    plate->getSolid()->setSleepiness(0);
+    plate->getSolid()->setSleepiness(settings.bodySleepiness);
     plate->setSeparator(new SoSeparator);
     plate->setMaterial(greyMaterial());
     SoCube* cube = new SoCube;
-    cube->width = size[0] * r;
-    cube->height = size[1] * r;
-    cube->depth = size[2] * r;
+    cube->width = size.x * r;
+    cube->height = size.y * r;
+    cube->depth = size.z * r;
     plate->setShape(cube);
-    physics::BoxShapeData* box = boxData(size[0] * r, size[1] * r, size[2] * r);
-    box->material = physics::materials::base;
-    plate->setShapeData(box);
+    plate->setShapeData(boxData(size.x * r, size.y * r, size.z * r, settings.bodyMaterial));
     plate->setPosition(x, y, z);
     return plate;
 }
@@ -102,10 +84,9 @@ Car* buildCar(World* world, float x, float z, float y, float r)
     SoTexture2* texture = new SoTexture2;
     texture->filename = "WheelTexture.jpg";
 
-    physics::Material wheelMaterial = physics::materials::base;
-    wheelMaterial.friction = 1.0f;
-
     // Wheel centres from the car's centre, in the order of Car::corners.
+    const float halfTrack = settings.halfTrack;
+    const float halfWheelbase = settings.halfWheelbase;
     const float offsets[Car::CornerCount][2] = {{-halfTrack, -halfWheelbase},
                                                 {+halfTrack, -halfWheelbase},
                                                 {-halfTrack, +halfWheelbase},
@@ -126,14 +107,15 @@ Car* buildCar(World* world, float x, float z, float y, float r)
         wheel->getSeparator()->setName(carNodeName(number, wheelNames[corner]).c_str());
         physics::SphereShapeData* ball = new physics::SphereShapeData;
         ball->radius = r;
-        ball->material = wheelMaterial;
+        ball->material = settings.wheelMaterial;
         wheel->setShapeData(ball);
         wheel->setPosition(cx, y, cz);
         car->addBody(wheel);
         car->setWheel(corner, wheel);
 
         PhysObject* hub = new PhysObject(world->root, world->simulator);
-        hub->setShapeData(boxData(hubSize * r, hubSize * r, hubSize * r));
+        const float hubSize = settings.hubSize * r;
+        hub->setShapeData(boxData(hubSize, hubSize, hubSize, settings.partMaterial));
         hub->setPosition(cx, y, cz);
         car->addBody(hub);
         car->setHub(corner, hub);
@@ -146,8 +128,8 @@ Car* buildCar(World* world, float x, float z, float y, float r)
         physics::JointAxis& steer = data.axis[0];
         steer.direction = {0, 1, 0};
         steer.limitsEnabled = true;
-        steer.lowLimit = front ? -steeringLimit : 0.0f;
-        steer.highLimit = front ? steeringLimit : 0.0f;
+        steer.lowLimit = front ? -settings.steeringLimit : 0.0f;
+        steer.highLimit = front ? settings.steeringLimit : 0.0f;
         steer.limitHardness = 0;
         steer.limitBounciness = 0;
         physics::JointAxis& spin = data.axis[1];
@@ -160,29 +142,31 @@ Car* buildCar(World* world, float x, float z, float y, float r)
         wheelJoints[corner] = joint;
     }
 
-    PhysObject* chassis = buildPlate(world, chassisSize, r, x, y, z);
+    PhysObject* chassis = buildPlate(world, settings.chassisSize, r, x, y, z);
     chassis->getSeparator()->setName(carNodeName(number, "Chassis").c_str());
     car->addBody(chassis);
     car->setChassis(chassis);
     for (Car::Corner corner : Car::corners)
         fixJoint(world, car->getHub(corner), chassis, 0, 0);
 
-    PhysObject* deck = buildPlate(world, deckSize, r, x, y + deckLift * r, z);
+    PhysObject* deck = buildPlate(world, settings.deckSize, r, x, y + settings.deckLift * r, z);
     car->addBody(deck);
     car->setDeck(deck);
     fixJoint(world, deck, chassis, 0, 0);
 
     PhysObject* mount = new PhysObject(world->root, world->simulator);
-    physics::BoxShapeData* mountBox = boxData(mountSize * r, mountSize * r, mountSize * r);
+    const float mountSize = settings.mountSize * r;
+    physics::BoxShapeData* mountBox =
+        boxData(mountSize, mountSize, mountSize, settings.partMaterial);
     mountBox->contactGroup = World::cameraMountGroup;
     mount->setShapeData(mountBox);
-    mount->setPosition(x, y + world->cameraHeight * r, z + mountBehind * r);
+    mount->setPosition(x, y + world->cameraHeight * r, z + settings.mountBehind * r);
     fixJoint(world, mount, chassis, 1.0f, 1.0f);
 
     physics::GearedMotorData drive;
     drive.jointAxisNum = 1;
-    drive.maxTorque = driveTorque * r;
-    drive.maxVelocity = driveVelocity * r;
+    drive.maxTorque = settings.driveTorque * r;
+    drive.maxVelocity = settings.driveVelocity * r;
     car->setThrottle(1.0f);
     for (Car::Corner corner : {Car::FrontLeft, Car::FrontRight, Car::RearRight, Car::RearLeft}) {
         drive.joint = wheelJoints[corner];
@@ -193,8 +177,8 @@ Car* buildCar(World* world, float x, float z, float y, float r)
 
     physics::ServoMotorData servo;
     servo.mode = physics::ServoMode::DesiredAngle;
-    servo.maxTorque = steeringTorque * r;
-    servo.restoreSpeed = steeringRestoreSpeed;
+    servo.maxTorque = settings.steeringTorque * r;
+    servo.restoreSpeed = settings.steeringRestoreSpeed;
     for (Car::Corner corner : {Car::FrontRight, Car::FrontLeft}) {
         servo.joint = wheelJoints[corner];
         physics::ServoMotor* motor = world->simulator->createServoMotor();

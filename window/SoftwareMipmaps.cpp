@@ -10,7 +10,11 @@
 // of libGL's for the whole process (the program exports them, as it does any
 // symbol its libraries use) and pass every call on, but for that request on
 // llvmpipe: there the levels are averaged here and uploaded one by one. On
-// any other renderer the driver's own way is kept.
+// any other renderer the driver's own way is kept. Nothing calls them by
+// name, so a program has them only if it links this file's object itself:
+// the window tests check that every drawing program does.
+
+#include "window/SoftwareMipmaps.h"
 
 #include "window/MipmapChain.h"
 
@@ -86,6 +90,9 @@ std::set<GLuint>& made()
     return names;
 }
 
+/// Textures whose levels were made here, deleted ones too.
+int texturesMadeSoFar = 0;
+
 int componentsOf(GLenum format)
 {
     switch (format) {
@@ -141,6 +148,11 @@ void uploadLevels(GLint internalFormat, GLsizei width, GLsizei height, GLenum fo
 
 } // namespace
 
+int SoftwareMipmaps::texturesMade()
+{
+    return texturesMadeSoFar;
+}
+
 extern "C" {
 
 GLAPI void GLAPIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param)
@@ -176,6 +188,7 @@ GLAPI void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFor
     realTexImage2D()(target, level, internalFormat, width, height, border, format, type, pixels);
     uploadLevels(internalFormat, width, height, format, pixels);
     made().insert(texture);
+    ++texturesMadeSoFar;
 }
 
 GLAPI void GLAPIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,

@@ -2,6 +2,7 @@
 
 #include "physics/Joint.h"
 #include "physics/Solid.h"
+#include "physics/ode/WorldRules.h"
 #include "physics/src/ShapeRecord.h"
 
 #include <algorithm>
@@ -11,14 +12,6 @@
 namespace physics {
 
 namespace {
-
-// A new solid's tendency to sleep is set by the Solid; these turn the least
-// sleepy member's into the body's settings. At sleepiness 1 a body slower than
-// this (units and radians per second) counts as resting; lower sleepiness
-// scales the thresholds down.
-constexpr double kRestSpeedAtFullSleepiness = 0.2;
-// How long a body must rest before it sleeps, seconds.
-constexpr double kRestTime = 0.5;
 
 void cross(const dReal a[3], const dReal b[3], dReal result[3])
 {
@@ -213,6 +206,55 @@ void RigidGroup::restore(const BodyState& state)
     placedAt = state.placedAt;
 }
 
+SimulatorState::Body RigidGroup::saveMotion(int solid) const
+{
+    SimulatorState::Body saved;
+    saved.solid = solid;
+    const dReal* p = dBodyGetPosition(body);
+    const dReal* q = dBodyGetQuaternion(body);
+    const dReal* v = dBodyGetLinearVel(body);
+    const dReal* w = dBodyGetAngularVel(body);
+    for (int i = 0; i < 3; ++i) {
+        saved.position[i] = p[i];
+        saved.linearVel[i] = v[i];
+        saved.angularVel[i] = w[i];
+    }
+    for (int i = 0; i < 4; ++i) {
+        saved.orientation[i] = q[i];
+    }
+    saved.awake = dBodyIsEnabled(body) != 0;
+    return saved;
+}
+
+void RigidGroup::restoreMotion(const SimulatorState::Body& saved)
+{
+    const double* p = saved.position;
+    dBodySetPosition(body, p[0], p[1], p[2]);
+    const dQuaternion q = {saved.orientation[0], saved.orientation[1], saved.orientation[2],
+                           saved.orientation[3]};
+    dBodySetQuaternion(body, q);
+    // ODE normalises a quaternion it is given again, which can move its last
+    // bits, and the step's ties with them. The saved one is written back in
+    // place, with the rotation ODE makes of it after a step; the geoms are
+    // already marked as moved.
+    dReal* kept = const_cast<dReal*>(dBodyGetQuaternion(body));
+    for (int i = 0; i < 4; ++i) {
+        kept[i] = q[i];
+    }
+    dQtoR(kept, const_cast<dReal*>(dBodyGetRotation(body)));
+    const double* v = saved.linearVel;
+    const double* w = saved.angularVel;
+    dBodySetLinearVel(body, v[0], v[1], v[2]);
+    dBodySetAngularVel(body, w[0], w[1], w[2]);
+    if (saved.awake) {
+        dBodyEnable(body);
+    } else {
+        dBodyDisable(body);
+    }
+    // The frame is read from the body again.
+    placedAt = -1;
+}
+
 void RigidGroup::refresh()
 {
     refresh(framePose());
@@ -307,20 +349,8 @@ void RigidGroup::applySleepiness()
     for (const Member& member : members) {
         least = std::min(least, member.solid->sleepiness);
     }
-    if (least <= 0.0f) {
-        // ODE puts an island to sleep only when every body in it may sleep
-        // and rests, so this group also keeps every solid joined to it awake.
-        dBodySetAutoDisableFlag(body, 0);
-        dBodyEnable(body);
-        return;
-    }
-    const double restSpeed = kRestSpeedAtFullSleepiness * least;
-    dBodySetAutoDisableFlag(body, 1);
-    dBodySetAutoDisableLinearThreshold(body, restSpeed);
-    dBodySetAutoDisableAngularThreshold(body, restSpeed);
-    dBodySetAutoDisableAverageSamplesCount(body, 1);
-    dBodySetAutoDisableSteps(body, 0);
-    dBodySetAutoDisableTime(body, kRestTime);
+    // A group that never sleeps also keeps every solid joined to it awake.
+    setSleepiness(body, least);
 }
 
 void RigidGroup::rebindJoints() const

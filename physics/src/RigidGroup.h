@@ -2,6 +2,7 @@
 
 #include "physics/src/LayerOnly.h"
 
+#include "physics/SimulatorState.h"
 #include "physics/src/Pose.h"
 
 #include <ode/ode.h>
@@ -68,6 +69,11 @@ struct RigidGroup {
     };
     BodyState save() const;
     void restore(const BodyState& state);
+
+    /// The body's place and motion to the last bit, for a saved state whose
+    /// entry names the group by its solid; and put back.
+    SimulatorState::Body saveMotion(int solid) const;
+    void restoreMotion(const SimulatorState::Body& saved);
 
     /// After a member's shapes or the membership changed, with the first
     /// member's frame at frame: the mass and centre (the body moves there;

@@ -6,13 +6,16 @@
 #include "physics/ServoMotor.h"
 #include "physics/Solid.h"
 #include "physics/ode/ContactRules.h"
+#include "physics/ode/WorldRules.h"
 #include "physics/src/ContactLog.h"
+#include "physics/src/RigidGroup.h"
 #include "physics/src/ShapeRecord.h"
 
 #include <ode/ode.h>
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 namespace physics {
 
@@ -21,10 +24,6 @@ namespace {
 // ODE is initialised while at least one simulator exists.
 int liveSimulators = 0;
 
-// An interval within this share of a step counts as a whole step, so that
-// float intervals that add up to n steps give n steps, not n - 1.
-constexpr double kStepTolerance = 1e-6;
-
 // Iterations of ODE's iterative solver for accuracy levels 0 to 3; level 4
 // uses the direct solver (dWorldStep). The iterative one holds joints between
 // very unequal masses badly: a car's hubs are far lighter than its wheels,
@@ -32,12 +31,6 @@ constexpr double kStepTolerance = 1e-6;
 constexpr int kQuickStepIterations[4] = {5, 10, 20, 40};
 constexpr int kMostAccurate = 4;
 
-// Depth that contacts may keep without being pushed apart; it keeps
-// resting contacts alive from step to step.
-constexpr double kContactSurfaceLayer = 0.001;
-// Share of a joint's error removed per step. ODE's default of 0.2 lets
-// jointed solids drift apart while they tumble; 0.5 holds them twice as close.
-constexpr double kJointErp = 0.5;
 // Working memory the solver reserves at once, bytes. ODE otherwise grows it
 // by a fifth whenever a larger group of touching bodies needs more and leaves
 // each old block in the heap, so a long drive grows the process in steps.
@@ -61,9 +54,7 @@ Simulator::Simulator() : contacts(std::make_unique<ContactBuffer>())
     dynamicSpace = createMovingSpace();
     contactGroup = dJointGroupCreate(0);
     lookAheadProbe = dCreateSphere(nullptr, 1.0);
-    dWorldSetContactSurfaceLayer(world, kContactSurfaceLayer);
-    dWorldSetERP(world, kJointErp);
-    dWorldSetAutoDisableFlag(world, 0);
+    setUpWorld(world);
     dWorldStepReserveInfo reserve{sizeof(dWorldStepReserveInfo), dWORLDSTEP_RESERVEFACTOR_DEFAULT,
                                   kSolverMemoryReserve};
     dWorldSetStepMemoryReservationPolicy(world, &reserve);
@@ -219,6 +210,48 @@ bool Simulator::simulate(float elapsedSeconds)
         stepped = true;
     }
     return stepped;
+}
+
+SimulatorState Simulator::saveState() const
+{
+    SimulatorState state;
+    std::unordered_set<const RigidGroup*> saved;
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        const RigidGroup* group = solids[i]->group.get();
+        if (group != nullptr && saved.insert(group).second) {
+            state.bodies.push_back(group->saveMotion(static_cast<int>(i)));
+        }
+    }
+    for (const auto& motor : gearedMotors) {
+        state.throttles.push_back(motor->getThrottle());
+    }
+    for (const auto& motor : servoMotors) {
+        state.desiredAngles.push_back(motor->getDesiredAngle());
+    }
+    return state;
+}
+
+void Simulator::restoreState(const SimulatorState& state)
+{
+    assert(state.throttles.size() == gearedMotors.size());
+    assert(state.desiredAngles.size() == servoMotors.size());
+    // Motors first: a command wakes its joint's bodies, which then sleep or
+    // wake as they were saved.
+    for (std::size_t i = 0; i < gearedMotors.size() && i < state.throttles.size(); ++i) {
+        gearedMotors[i]->setThrottle(state.throttles[i]);
+    }
+    for (std::size_t i = 0; i < servoMotors.size() && i < state.desiredAngles.size(); ++i) {
+        servoMotors[i]->setDesiredAngle(state.desiredAngles[i]);
+    }
+    for (const SimulatorState::Body& body : state.bodies) {
+        const bool known = body.solid >= 0 &&
+                           static_cast<std::size_t>(body.solid) < solids.size() &&
+                           solids[body.solid]->group;
+        assert(known && "a saved body's solid is not a dynamic one of this simulator");
+        if (known) {
+            solids[body.solid]->group->restoreMotion(body);
+        }
+    }
 }
 
 double Simulator::getSimulatedTime() const

@@ -19,10 +19,6 @@ namespace physics {
 
 namespace {
 
-// A new solid's tendency to sleep: it falls asleep after resting for a
-// while, which spares the solver loose objects that have settled.
-constexpr float kDefaultSleepiness = 0.5f;
-
 void placeGeom(dGeomID geom, const Matrix44& pose)
 {
     dMatrix3 rotation;
@@ -35,7 +31,7 @@ void placeGeom(dGeomID geom, const Matrix44& pose)
 
 Solid::Solid(dxWorld* world, dxSpace* staticSpace, dxSpace* dynamicSpace, const long* moves)
     : world(world), staticSpace(staticSpace), dynamicSpace(dynamicSpace), moves(moves),
-      sleepiness(kDefaultSleepiness)
+      sleepiness(defaultSleepiness)
 {
     group = std::make_shared<RigidGroup>(world, moves, this);
 }

@@ -1,4 +1,5 @@
 #include "objects/PhysObject.h"
+#include "app/WorldSettings.h"
 #include "physics/BoxShapeData.h"
 #include "physics/Simulator.h"
 #include "physics/Solid.h"
@@ -27,8 +28,7 @@ protected:
         root = new SoSeparator;
         root->ref();
         sim.reset(physics::createSimulator());
-        sim->setGravity({0, -9.81f, 0});
-        sim->setStepSize(0.02f);
+        WorldSettings().setUp(*sim);
     }
     void TearDown() override { root->unref(); }
 
@@ -181,7 +181,8 @@ TEST_F(PhysObjectTest, ObjectWithoutSeparatorSimulatesAndKeepsItsTransformCurren
     EXPECT_EQ(object.getSeparator(), nullptr);
     EXPECT_EQ(root->getNumChildren(), 0);
     const float y = object.getTransformNode()->matrix.getValue()[3][1];
-    EXPECT_NEAR(y, 10 - 0.5f * 9.81f, 0.15f); // fell freely for one second
+    const float g = WorldSettings().gravity.y;
+    EXPECT_NEAR(y, 10 + 0.5f * g, 0.15f); // fell freely for one second
     EXPECT_FLOAT_EQ(y, object.getSolid()->getTransform()[13]);
 }
 

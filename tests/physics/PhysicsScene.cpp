@@ -1,11 +1,13 @@
 #include "PhysicsScene.h"
 
+#include "app/WorldSettings.h"
 #include "physics/BoxShapeData.h"
 #include "physics/GearedMotor.h"
 #include "physics/MeshShapeData.h"
 #include "physics/PlaneShapeData.h"
 #include "physics/ServoMotor.h"
 #include "physics/SphereShapeData.h"
+#include "vehicle/CarSettings.h"
 
 #include <cmath>
 
@@ -13,11 +15,7 @@ using namespace physics;
 
 PhysicsScene::PhysicsScene() : sim(createSimulator())
 {
-    sim->setGravity(Vec3{0.0f, -9.81f, 0.0f});
-    sim->setStepSize(0.02f);
-    sim->setMaxContacts(125);
-    sim->setSolverAccuracy(4);
-    sim->setStaticSleepingContactsEnabled(true);
+    WorldSettings().setUp(*sim);
 }
 
 Solid* PhysicsScene::ground()
@@ -135,11 +133,11 @@ void GridMesh::addTo(Solid* solid, const Material& material) const
 WheelPair addWheelPair(PhysicsScene& scene, const Vec3& centre, float r, float steerLow,
                        float steerHigh)
 {
+    const CarSettings car;
     WheelPair pair;
-    Material wheelMaterial = materials::base;
-    wheelMaterial.friction = 1.0f;
-    pair.wheel = scene.addSphere(centre, r, wheelMaterial);
-    pair.hub = scene.addBox(centre, Vec3{r / 2, r / 2, r / 2}, materials::ground);
+    pair.wheel = scene.addSphere(centre, r, car.wheelMaterial);
+    const float hub = car.hubSize * r;
+    pair.hub = scene.addBox(centre, Vec3{hub, hub, hub}, car.partMaterial);
 
     JointData data;
     data.setType(JointType::Wheel);
@@ -215,23 +213,30 @@ void Cart::setSteering(float degrees)
 
 Cart addCart(PhysicsScene& scene, const Vec3& centre, float r)
 {
+    const CarSettings car;
     Cart cart;
-    const float corners[4][2] = {{-1.5f, -1.7f}, {1.5f, -1.7f}, {-1.5f, 1.7f}, {1.5f, 1.7f}};
+    const float across = car.halfTrack, along = car.halfWheelbase;
+    const float corners[4][2] = {
+        {-across, -along}, {across, -along}, {-across, along}, {across, along}};
     for (int i = 0; i < 4; ++i) {
         const bool front = i < 2;
         const Vec3 at{centre.x + corners[i][0] * r, centre.y, centre.z + corners[i][1] * r};
-        cart.wheels[i] = addWheelPair(scene, at, r, front ? -20.0f : 0.0f, front ? 20.0f : 0.0f);
+        const float limit = front ? car.steeringLimit : 0.0f;
+        cart.wheels[i] = addWheelPair(scene, at, r, -limit, limit);
     }
-    cart.chassis = scene.addBox(centre, Vec3{0.8f * r, 1.2f * r, 4.8f * r});
-    cart.chassis->setSleepiness(0.0f);
+    const Vec3& size = car.chassisSize;
+    cart.chassis = scene.addBox(centre, Vec3{size.x * r, size.y * r, size.z * r}, car.bodyMaterial);
+    cart.chassis->setSleepiness(car.bodySleepiness);
     for (const WheelPair& pair : cart.wheels) {
         addFixedJoint(scene, pair.hub, cart.chassis);
     }
     for (int i = 0; i < 4; ++i) {
-        cart.drive[i] = addGearedMotor(scene, cart.wheels[i].joint, 1, 170.0f * r, 700.0f * r);
+        cart.drive[i] = addGearedMotor(scene, cart.wheels[i].joint, 1, car.driveTorque * r,
+                                       car.driveVelocity * r);
     }
     for (int i = 0; i < 2; ++i) {
-        cart.steer[i] = addServoMotor(scene, cart.wheels[i].joint, 0, 1500.0f * r, 0.9f);
+        cart.steer[i] = addServoMotor(scene, cart.wheels[i].joint, 0, car.steeringTorque * r,
+                                      car.steeringRestoreSpeed);
     }
     return cart;
 }

@@ -16,8 +16,9 @@ class GearedMotor;
 class ServoMotor;
 } // namespace physics
 
-/// A headless world set up as the program sets up its own (gravity, step
-/// size, contacts, accuracy), with builders for the scenes the tests need.
+/// A headless world set up as the program sets up its own (WorldSettings:
+/// gravity, step size, contacts, accuracy), with builders for the scenes the
+/// tests need.
 class PhysicsScene {
 public:
     PhysicsScene();
@@ -85,9 +86,10 @@ physics::GearedMotor* addGearedMotor(PhysicsScene& scene, physics::Joint* joint,
 physics::ServoMotor* addServoMotor(PhysicsScene& scene, physics::Joint* joint, int axis,
                                    float maxTorque, float restoreSpeed);
 
-/// A small car on the layer: a chassis box, four wheel pairs fixed to it
-/// (front steering +-20 degrees, rear held straight), a geared motor on
-/// every spin axis and a servo on each front steering axis. Faces -Z.
+/// A small car on the layer, laid out and driven as the demo's car
+/// (CarSettings): a chassis box, four wheel pairs fixed to it (front steering
+/// within the car's range, rear held straight), a geared motor on every spin
+/// axis and a servo on each front steering axis. Faces -Z.
 struct Cart {
     physics::Solid* chassis = nullptr;
     WheelPair wheels[4]; ///< front-left, front-right, rear-left, rear-right

@@ -4,10 +4,11 @@
 // servo swung its wheel from one stop past the other.
 
 #include "tests/physics/PhysicsScene.h"
-#include "tools/support/OdeMessages.h"
 #include "tests/scene/SceneFixture.h"
+#include "tools/support/OdeMessages.h"
 
 #include "physics/ServoMotor.h"
+#include "vehicle/CarSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -77,15 +78,17 @@ TEST(UpturnedCars, DrivenHardOnTheTerrainTheSolverNeverFails)
 TEST(SteeringServo, SwingsItsWheelFromStopToStopWithoutPassingEither)
 {
     constexpr float r = Scene::wheelRadius;
-    constexpr float stop = Car::maxSteerAngle; // degrees, the car's front wheels
+    const CarSettings car;
+    const float stop = car.steeringLimit; // degrees, the car's front wheels
     PhysicsScene scene;
     // A car's front wheel on its hub, the hub held by a static frame.
     const WheelPair pair = addWheelPair(scene, physics::Vec3{0.0f, 5.0f, 0.0f}, r, -stop, stop);
     physics::Solid* frame = scene.simulator().createSolid();
     frame->setStatic(true);
     addFixedJoint(scene, pair.hub, frame);
-    // The car's steering servo: torque 1500 r, restore speed 0.9.
-    physics::ServoMotor* servo = addServoMotor(scene, pair.joint, 0, 1500.0f * r, 0.9f);
+    // The car's steering servo.
+    physics::ServoMotor* servo =
+        addServoMotor(scene, pair.joint, 0, car.steeringTorque * r, car.steeringRestoreSpeed);
 
     struct Swing {
         const char* name;

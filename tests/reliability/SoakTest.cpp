@@ -204,36 +204,4 @@ TEST(Soak, HalfAnHourOfRandomDrivingKeepsEveryBodySoundAndMemoryFlat)
     }
 }
 
-// Drives on which, before each motor's row got its own softness, a car's two
-// rear wheels in the air, turned only by their motors, were driven from one
-// bound of their torque to the other in one step and reached it at exactly
-// the same point: the step failed at about the time given. No car is set back
-// on its wheels here, so upturned cars turn their wheels in the air. The drives
-// repeat
-// exactly, so each fails the same way if the fault comes back; a change to
-// how the cars drive takes them elsewhere.
-struct FailedStepDrive {
-    unsigned seed;
-    double seconds; // a little past the failed step
-};
-constexpr FailedStepDrive failedStepDrives[] = {{35, 45}, {17, 520}};
-
-TEST(Soak, DrivesOnWhichMirrorWheelsRanOutOfTorqueTogetherStepWithoutFault)
-{
-    for (const FailedStepDrive& d : failedStepDrives) {
-        DemoScene s;
-        OdeMessages engineMessages;
-        RandomDrive drive(d.seed);
-        double now = 0;
-        double firstMessageAt = -1;
-        while (now < d.seconds) {
-            now = drive.frame(s);
-            if (firstMessageAt < 0 && engineMessages.count() > 0)
-                firstMessageAt = now;
-        }
-        EXPECT_EQ(engineMessages.count(), 0) << "seed " << d.seed << ": the first at "
-                                             << firstMessageAt << " s: " << engineMessages.first();
-    }
-}
-
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "SceneFixture.h"
 
+#include "app/WorldSettings.h"
 #include "physics/BoxShapeData.h"
 #include "physics/Simulator.h"
 #include "physics/SphereShapeData.h"
@@ -26,7 +27,7 @@ namespace {
 
 using namespace scene_test;
 
-constexpr float internalStep = 0.02f;
+constexpr float internalStep = WorldSettings().stepSize;
 
 TEST(GroundScene, RootChildrenAndTheFirstCamera)
 {

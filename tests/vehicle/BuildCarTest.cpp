@@ -10,6 +10,7 @@
 #include "physics/Solid.h"
 #include "physics/SphereShapeData.h"
 #include "tests/support/CarBody.h"
+#include "vehicle/CarSettings.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoCube.h>
@@ -33,6 +34,22 @@ void expectNear(const SbVec3f& got, const SbVec3f& want, float tolerance)
         EXPECT_NEAR(got[i], want[i], tolerance) << "component " << i;
 }
 
+/// A box's full side lengths against sides given in wheel radii.
+void expectSize(const physics::Vec3& got, const physics::Vec3& sides, float r)
+{
+    EXPECT_FLOAT_EQ(got.x, sides.x * r);
+    EXPECT_FLOAT_EQ(got.y, sides.y * r);
+    EXPECT_FLOAT_EQ(got.z, sides.z * r);
+}
+
+void expectMaterial(const physics::Material& got, const physics::Material& want)
+{
+    EXPECT_FLOAT_EQ(got.hardness, want.hardness);
+    EXPECT_FLOAT_EQ(got.friction, want.friction);
+    EXPECT_FLOAT_EQ(got.bounciness, want.bounciness);
+    EXPECT_FLOAT_EQ(got.density, want.density);
+}
+
 class BuildCarTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -45,9 +62,11 @@ protected:
 };
 
 // The car's layout at its start, for the program's wheel radius and for twice
-// that: every size and every offset from the origin scales with r.
-TEST_F(BuildCarTest, BodiesStandWhereTheRadiusPutsThem)
+// that: every body, size, material and motor limit is the description's, and
+// every size, offset and limit scales with r.
+TEST_F(BuildCarTest, BodiesStandWhereTheDescriptionPutsThem)
 {
+    const CarSettings car;
     struct Case {
         float r;
     };
@@ -55,95 +74,139 @@ TEST_F(BuildCarTest, BodiesStandWhereTheRadiusPutsThem)
         const float r = c.r;
         SCOPED_TRACE("r = " + std::to_string(r));
         const float x = 32, y = -60, z = 10;
-        Car* car = buildCar(world, x, z, y, r);
+        Car* built = buildCar(world, x, z, y, r);
 
         // The body list: wheel and hub of each corner, then the chassis and
         // the deck; the parts by name are the same bodies.
         std::vector<PhysObject*> named;
         for (Car::Corner corner : Car::corners) {
-            named.push_back(car->getWheel(corner));
-            named.push_back(car->getHub(corner));
+            named.push_back(built->getWheel(corner));
+            named.push_back(built->getHub(corner));
         }
-        named.push_back(car->getChassis());
-        named.push_back(car->getDeck());
-        EXPECT_EQ(car->getBodies(), named);
+        named.push_back(built->getChassis());
+        named.push_back(built->getDeck());
+        EXPECT_EQ(built->getBodies(), named);
         for (const PhysObject* body : named)
             ASSERT_NE(body, nullptr);
 
-        const SbVec3f corners[Car::CornerCount] = {{x - 1.5f * r, y, z - 1.7f * r},
-                                                   {x + 1.5f * r, y, z - 1.7f * r},
-                                                   {x - 1.5f * r, y, z + 1.7f * r},
-                                                   {x + 1.5f * r, y, z + 1.7f * r}};
+        const float across = car.halfTrack * r, along = car.halfWheelbase * r;
+        const SbVec3f corners[Car::CornerCount] = {{x - across, y, z - along},
+                                                   {x + across, y, z - along},
+                                                   {x - across, y, z + along},
+                                                   {x + across, y, z + along}};
         for (Car::Corner corner : Car::corners) {
             SCOPED_TRACE(nameOf(corner));
-            const PhysObject* wheel = car->getWheel(corner);
-            const PhysObject* hubBody = car->getHub(corner);
+            const PhysObject* wheel = built->getWheel(corner);
+            const PhysObject* hubBody = built->getHub(corner);
             expectNear(positionOf(wheel), corners[corner], 1e-4f);
             expectNear(positionOf(hubBody), corners[corner], 1e-4f);
             auto* ball = static_cast<physics::SphereShapeData*>(wheel->getShapeData());
             ASSERT_EQ(ball->type, physics::ShapeType::Sphere);
             EXPECT_FLOAT_EQ(ball->radius, r);
-            EXPECT_FLOAT_EQ(ball->material.friction, 1.0f);
+            expectMaterial(ball->material, car.wheelMaterial);
             auto* hub = static_cast<physics::BoxShapeData*>(hubBody->getShapeData());
             ASSERT_EQ(hub->type, physics::ShapeType::Box);
-            EXPECT_FLOAT_EQ(hub->dimensions.x, r / 2);
+            expectSize(hub->dimensions, {car.hubSize, car.hubSize, car.hubSize}, r);
+            expectMaterial(hub->material, car.partMaterial);
             EXPECT_EQ(hubBody->getSeparator(), nullptr); // hubs are not drawn
         }
-        expectNear(positionOf(car->getChassis()), {x, y, z}, 1e-4f);
-        expectNear(positionOf(car->getDeck()), {x, y + 1.1f * r, z}, 1e-4f);
-        expectNear(car->getCameraPosition(), {x, y + world->cameraHeight * r, z + 10 * r}, 1e-4f);
-        expectNear(car->getCameraTarget(), corners[Car::FrontLeft], 1e-4f);
+        expectNear(positionOf(built->getChassis()), {x, y, z}, 1e-4f);
+        expectNear(positionOf(built->getDeck()), {x, y + car.deckLift * r, z}, 1e-4f);
+        expectNear(built->getCameraPosition(),
+                   {x, y + world->cameraHeight * r, z + car.mountBehind * r}, 1e-4f);
+        expectNear(built->getCameraTarget(), corners[Car::FrontLeft], 1e-4f);
 
-        auto* chassis = static_cast<physics::BoxShapeData*>(car->getChassis()->getShapeData());
-        EXPECT_FLOAT_EQ(chassis->dimensions.x, 0.8f * r);
-        EXPECT_FLOAT_EQ(chassis->dimensions.y, 1.2f * r);
-        EXPECT_FLOAT_EQ(chassis->dimensions.z, 4.8f * r);
-        EXPECT_FLOAT_EQ(chassis->material.friction, 0.7f);
-        auto* deck = static_cast<physics::BoxShapeData*>(car->getDeck()->getShapeData());
-        EXPECT_FLOAT_EQ(deck->dimensions.x, 3.0f * r);
-        EXPECT_FLOAT_EQ(deck->dimensions.y, 0.1f * r);
-        EXPECT_FLOAT_EQ(deck->dimensions.z, 5.5f * r);
-        EXPECT_FLOAT_EQ(car->getChassis()->getSolid()->getSleepiness(), 0.0f);
-        EXPECT_FLOAT_EQ(car->getDeck()->getSolid()->getSleepiness(), 0.0f);
+        for (const PhysObject* plate : {built->getChassis(), built->getDeck()}) {
+            auto* box = static_cast<physics::BoxShapeData*>(plate->getShapeData());
+            expectSize(box->dimensions,
+                       plate == built->getChassis() ? car.chassisSize : car.deckSize, r);
+            expectMaterial(box->material, car.bodyMaterial);
+            EXPECT_FLOAT_EQ(plate->getSolid()->getSleepiness(), car.bodySleepiness);
+        }
 
         // The mount is in the group the World keeps apart from everything.
-        PhysObject* mount = car->getCameraMountBody();
-        EXPECT_EQ(mount->getShapeData()->contactGroup, World::cameraMountGroup);
+        PhysObject* mount = built->getCameraMountBody();
+        const auto* mountBox = static_cast<const physics::BoxShapeData*>(mount->getShapeData());
+        expectSize(mountBox->dimensions, {car.mountSize, car.mountSize, car.mountSize}, r);
+        expectMaterial(mountBox->material, car.partMaterial);
+        EXPECT_EQ(mountBox->contactGroup, World::cameraMountGroup);
         EXPECT_FALSE(world->simulator->areContactsEnabled(0, World::cameraMountGroup));
         EXPECT_EQ(mount->getSeparator(), nullptr);
-        for (PhysObject* body : car->getBodies())
+        for (PhysObject* body : built->getBodies())
             EXPECT_NE(body, mount);
 
         // Motors: limits scale with r, the order is fixed.
-        ASSERT_EQ(car->getDriveMotors().size(), 4u);
+        ASSERT_EQ(built->getDriveMotors().size(), 4u);
         const Car::Corner driven[4] = {Car::FrontLeft, Car::FrontRight, Car::RearRight,
                                        Car::RearLeft};
         for (int i = 0; i < 4; ++i) {
-            const physics::GearedMotorData& d = car->getDriveMotors()[i]->getData();
+            const physics::GearedMotorData& d = built->getDriveMotors()[i]->getData();
             EXPECT_EQ(d.jointAxisNum, 1);
-            EXPECT_FLOAT_EQ(d.maxTorque, 170 * r);
-            EXPECT_FLOAT_EQ(d.maxVelocity, 700 * r);
-            EXPECT_EQ(d.joint->getData().solid1, car->getWheel(driven[i])->getSolid())
+            EXPECT_FLOAT_EQ(d.maxTorque, car.driveTorque * r);
+            EXPECT_FLOAT_EQ(d.maxVelocity, car.driveVelocity * r);
+            EXPECT_EQ(d.joint->getData().solid1, built->getWheel(driven[i])->getSolid())
                 << "drive " << i;
-            EXPECT_EQ(d.joint->getData().solid0, car->getHub(driven[i])->getSolid());
+            EXPECT_EQ(d.joint->getData().solid0, built->getHub(driven[i])->getSolid());
         }
-        ASSERT_EQ(car->getSteeringMotors().size(), 2u);
+        ASSERT_EQ(built->getSteeringMotors().size(), 2u);
         const Car::Corner steered[2] = {Car::FrontRight, Car::FrontLeft};
         for (int i = 0; i < 2; ++i) {
-            const physics::ServoMotorData& d = car->getSteeringMotors()[i]->getData();
+            const physics::ServoMotorData& d = built->getSteeringMotors()[i]->getData();
             EXPECT_EQ(d.jointAxisNum, 0);
             EXPECT_EQ(d.mode, physics::ServoMode::DesiredAngle);
-            EXPECT_FLOAT_EQ(d.maxTorque, 1500 * r);
-            EXPECT_FLOAT_EQ(d.restoreSpeed, 0.9f);
-            EXPECT_EQ(d.joint->getData().solid1, car->getWheel(steered[i])->getSolid())
+            EXPECT_FLOAT_EQ(d.maxTorque, car.steeringTorque * r);
+            EXPECT_FLOAT_EQ(d.restoreSpeed, car.steeringRestoreSpeed);
+            EXPECT_EQ(d.joint->getData().solid1, built->getWheel(steered[i])->getSolid())
                 << "servo " << i;
         }
-        EXPECT_FLOAT_EQ(car->getThrottle(), 1.0f);
+        EXPECT_FLOAT_EQ(built->getThrottle(), 1.0f);
+    }
+}
+
+// The demo's car as its design gives it, in world units for the program's
+// wheel radius: the one place its figures are written out rather than read
+// from the description, so that a change to the description shows here.
+TEST_F(BuildCarTest, TheDemosCarHasItsDesignedSizesAndMotors)
+{
+    const float y = -60;
+    Car* car = buildCar(world, 32, 10, y, 1.5f);
+    const SbVec3f wheels[Car::CornerCount] = {
+        {29.75f, y, 7.45f}, {34.25f, y, 7.45f}, {29.75f, y, 12.55f}, {34.25f, y, 12.55f}};
+    for (Car::Corner corner : Car::corners) {
+        SCOPED_TRACE(nameOf(corner));
+        expectNear(positionOf(car->getWheel(corner)), wheels[corner], 1e-4f);
+        const auto* ball =
+            static_cast<const physics::SphereShapeData*>(car->getWheel(corner)->getShapeData());
+        EXPECT_FLOAT_EQ(ball->radius, 1.5f);
+        expectMaterial(ball->material, {1.0f, 1.0f, 0.05f, 1.0f});
+        const auto* hub =
+            static_cast<const physics::BoxShapeData*>(car->getHub(corner)->getShapeData());
+        expectSize(hub->dimensions, {0.75f, 0.75f, 0.75f}, 1.0f);
+    }
+    const auto* chassis =
+        static_cast<const physics::BoxShapeData*>(car->getChassis()->getShapeData());
+    expectNear(positionOf(car->getChassis()), {32, y, 10}, 1e-4f);
+    expectSize(chassis->dimensions, {1.2f, 1.8f, 7.2f}, 1.0f);
+    expectMaterial(chassis->material, {1.0f, 0.7f, 0.05f, 1.0f});
+    const auto* deck = static_cast<const physics::BoxShapeData*>(car->getDeck()->getShapeData());
+    expectNear(positionOf(car->getDeck()), {32, y + 1.65f, 10}, 1e-4f);
+    expectSize(deck->dimensions, {4.5f, 0.15f, 8.25f}, 1.0f);
+    expectNear(car->getCameraPosition(), {32, y + 9, 25}, 1e-4f);
+
+    for (const physics::GearedMotor* drive : car->getDriveMotors()) {
+        EXPECT_FLOAT_EQ(drive->getData().maxTorque, 255.0f);
+        EXPECT_FLOAT_EQ(drive->getData().maxVelocity, 1050.0f);
+    }
+    for (const physics::ServoMotor* servo : car->getSteeringMotors()) {
+        EXPECT_FLOAT_EQ(servo->getData().maxTorque, 2250.0f);
+        EXPECT_FLOAT_EQ(servo->getData().restoreSpeed, 0.9f);
+        EXPECT_FLOAT_EQ(servo->getData().joint->getData().axis[0].highLimit, 20.0f);
     }
 }
 
 TEST_F(BuildCarTest, WheelJointsSteerInFrontOnlyAndSpinAboutX)
 {
+    const float limit = CarSettings().steeringLimit;
     Car* car = buildCar(world, 32, 10, -60, 1.5f);
     // Drive motors sit on the joints front-left, front-right, rear-right, rear-left.
     const bool front[4] = {true, true, false, false};
@@ -155,8 +218,8 @@ TEST_F(BuildCarTest, WheelJointsSteerInFrontOnlyAndSpinAboutX)
         EXPECT_FLOAT_EQ(j.axis[0].direction.y, 1.0f);
         EXPECT_FLOAT_EQ(j.axis[1].direction.x, 1.0f);
         EXPECT_TRUE(j.axis[0].limitsEnabled);
-        EXPECT_FLOAT_EQ(j.axis[0].lowLimit, front[i] ? -20.0f : 0.0f);
-        EXPECT_FLOAT_EQ(j.axis[0].highLimit, front[i] ? 20.0f : 0.0f);
+        EXPECT_FLOAT_EQ(j.axis[0].lowLimit, front[i] ? -limit : 0.0f);
+        EXPECT_FLOAT_EQ(j.axis[0].highLimit, front[i] ? limit : 0.0f);
         const SbVec3f wheel = positionOf(car->getWheel(driven[i]));
         expectNear(SbVec3f(j.anchor.x, j.anchor.y, j.anchor.z), wheel, 1e-4f);
     }

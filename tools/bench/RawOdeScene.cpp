@@ -1,12 +1,16 @@
 #include "tools/bench/RawOdeScene.h"
 
 #include "app/Scene.h"
+#include "app/WorldSettings.h"
 #include "objects/Car.h"
 #include "physics/Material.h"
 #include "physics/MaterialMixing.h"
+#include "physics/Solid.h"
 #include "physics/ode/ContactRules.h"
 #include "physics/ode/MotorRate.h"
+#include "physics/ode/WorldRules.h"
 #include "terrain/Terrain.h"
+#include "vehicle/CarSettings.h"
 
 #include <algorithm>
 #include <cassert>
@@ -14,8 +18,9 @@
 
 // Every value below is the one the demo passes through the physics layer, or
 // the one the layer turns it into; floats where the demo computes in floats,
-// so that both scenes start from the same numbers. The wheel radius, drop
-// height, steering limits and ramp tilt are read from the demo's own homes.
+// so that both scenes start from the same numbers. The car, the world's
+// set-up, the wheel radius, drop height and ramp tilt are read from the
+// demo's own homes, the layer's rules for ODE from physics/ode/.
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -24,45 +29,19 @@ double toRadians(double degrees)
     return degrees * kPi / 180.0;
 }
 
-// World.
-constexpr float kStepSize = 0.02f;
-constexpr float kGravity = -9.81f;
-constexpr int kMaxContacts = 125;
-constexpr double kJointErp = 0.5;
-constexpr double kContactSurfaceLayer = 0.001;
-// An interval within this share of a step counts as a whole step.
-constexpr double kStepTolerance = 1e-6;
+constexpr WorldSettings kWorld{};
+constexpr CarSettings kCar{};
+constexpr int kMaxContacts = kWorld.maxContacts;
 
-// Sleep of every body but the chassis and the deck: resting slower than
-// this (units and radians per second) for this long.
-constexpr double kRestSpeed = 0.1;
-constexpr double kRestTime = 0.5;
-
-// The demo's materials: the wheels are the base material with friction 1.
-constexpr physics::Material kWheelMaterial{physics::materials::base.hardness, 1.0f,
-                                           physics::materials::base.bounciness,
-                                           physics::materials::base.density};
-constexpr physics::Material kMaterials[4] = {
-    kWheelMaterial,             // wheel
-    physics::materials::base,   // chassis, deck, ramp
-    physics::materials::ground, // terrain; also hubs and camera mounts
-    physics::materials::wall,   // walls
+// The materials of a contact, in the order of MaterialIndex.
+constexpr physics::Material kMaterials[] = {
+    kCar.wheelMaterial,         // the cars' wheels
+    kCar.bodyMaterial,          // chassis and decks
+    kCar.partMaterial,          // hubs and camera mounts
+    physics::materials::base,   // the ramp, as the demo's scene gives it
+    physics::materials::ground, // the terrain, likewise
+    physics::materials::wall,   // the walls, likewise
 };
-
-// The car, in wheel radii where it scales.
-constexpr float kHalfTrack = 1.5f;
-constexpr float kHalfWheelbase = 1.7f;
-constexpr float kHubSize = 0.5f;
-constexpr float kChassisSize[3] = {0.8f, 1.2f, 4.8f};
-constexpr float kDeckSize[3] = {3.0f, 0.1f, 5.5f};
-constexpr float kDeckLift = 1.1f;
-constexpr float kMountSize = 0.1f;
-constexpr float kMountBehind = 10.0f;
-constexpr float kCameraHeight = 6.0f;
-constexpr float kDriveTorque = 170.0f;
-constexpr float kDriveVelocity = 700.0f; // degrees per second
-constexpr float kSteeringTorque = 1500.0f;
-constexpr float kSteeringRestoreSpeed = 0.9f;
 
 // The ramp: a 10 x 8 x 20 box turned about x, 3 below the terrain.
 constexpr float kRampSize[3] = {10.0f, 8.0f, 20.0f};
@@ -71,7 +50,7 @@ constexpr float kRampSink = 3.0f;
 } // namespace
 
 RawOdeScene::RawOdeScene(const Terrain& terrain, CarBodies carBodies)
-    : carBodies(carBodies), contacts(kMaxContacts), stepSize(kStepSize)
+    : carBodies(carBodies), contacts(kMaxContacts), stepSize(kWorld.stepSize)
 {
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
@@ -80,10 +59,8 @@ RawOdeScene::RawOdeScene(const Terrain& terrain, CarBodies carBodies)
     dynamicSpace = physics::createMovingSpace();
     contactGroup = dJointGroupCreate(0);
     lookAheadProbe = dCreateSphere(nullptr, 1.0);
-    dWorldSetContactSurfaceLayer(world, kContactSurfaceLayer);
-    dWorldSetERP(world, kJointErp);
-    dWorldSetAutoDisableFlag(world, 0);
-    dWorldSetGravity(world, 0.0, kGravity, 0.0);
+    physics::setUpWorld(world);
+    dWorldSetGravity(world, kWorld.gravity.x, kWorld.gravity.y, kWorld.gravity.z);
     for (int a = 0; a < MaterialCount; ++a) {
         for (int b = 0; b < MaterialCount; ++b) {
             surfaces[a][b] =
@@ -138,23 +115,15 @@ void RawOdeScene::buildGround(const Terrain& terrain)
     dMatrix3 rotation = {1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0};
     dGeomSetPosition(ramp, rx, ry, rz);
     dGeomSetRotation(ramp, rotation);
-    dGeomSetData(ramp, info(Base));
+    dGeomSetData(ramp, info(Ramp));
 }
 
-dBodyID RawOdeScene::addBody(dGeomID geom, MaterialIndex material, float density, float x, float y,
-                             float z, bool sleeps)
+dBodyID RawOdeScene::addBody(dGeomID geom, MaterialIndex material, float sleepiness, float x,
+                             float y, float z)
 {
     dBodyID body = dBodyCreate(world);
-    if (sleeps) {
-        dBodySetAutoDisableFlag(body, 1);
-        dBodySetAutoDisableLinearThreshold(body, kRestSpeed);
-        dBodySetAutoDisableAngularThreshold(body, kRestSpeed);
-        dBodySetAutoDisableAverageSamplesCount(body, 1);
-        dBodySetAutoDisableSteps(body, 0);
-        dBodySetAutoDisableTime(body, kRestTime);
-    } else {
-        dBodySetAutoDisableFlag(body, 0);
-    }
+    physics::setSleepiness(body, sleepiness);
+    const float density = kMaterials[material].density;
     dMass mass;
     if (dGeomGetClass(geom) == dSphereClass) {
         dMassSetSphere(&mass, density, dGeomSphereGetRadius(geom));
@@ -204,10 +173,10 @@ namespace {
 
 // Wheel centres in wheel radii from the car's origin: front-left,
 // front-right, rear-left, rear-right; the front is toward -Z.
-constexpr float kCorners[4][2] = {{-kHalfTrack, -kHalfWheelbase},
-                                  {+kHalfTrack, -kHalfWheelbase},
-                                  {-kHalfTrack, +kHalfWheelbase},
-                                  {+kHalfTrack, +kHalfWheelbase}};
+constexpr float kCorners[4][2] = {{-kCar.halfTrack, -kCar.halfWheelbase},
+                                  {+kCar.halfTrack, -kCar.halfWheelbase},
+                                  {-kCar.halfTrack, +kCar.halfWheelbase},
+                                  {+kCar.halfTrack, +kCar.halfWheelbase}};
 
 } // namespace
 
@@ -223,7 +192,7 @@ dJointID RawOdeScene::addWheelJoint(dBodyID hub, dBodyID wheel, float cx, float 
     const dReal steer[3] = {0, 1, 0};
     const dReal spin[3] = {1, 0, 0};
     dJointSetHinge2Axes(joint, steer, spin);
-    const double limit = toRadians(front ? float(::Car::maxSteerAngle) : 0.0f);
+    const double limit = toRadians(front ? kCar.steeringLimit : 0.0f);
     dJointSetHinge2Param(joint, dParamHiStop, limit);
     dJointSetHinge2Param(joint, dParamLoStop, -limit);
     // The demo's steering stops have hardness 0.
@@ -237,15 +206,14 @@ dJointID RawOdeScene::addWheelJoint(dBodyID hub, dBodyID wheel, float cx, float 
 
 void RawOdeScene::buildJointedCar(Car& car, float x, float z, float y, float r)
 {
-    const float hub = kHubSize * r;
+    const float hub = kCar.hubSize * r;
+    constexpr float partSleepiness = physics::Solid::defaultSleepiness;
     dBodyID hubs[4];
     for (int i = 0; i < 4; ++i) {
         const float cx = x + kCorners[i][0] * r;
         const float cz = z + kCorners[i][1] * r;
-        dBodyID wheel = addBody(dCreateSphere(dynamicSpace, r), Wheel, kMaterials[Wheel].density,
-                                cx, y, cz, true);
-        hubs[i] = addBody(dCreateBox(dynamicSpace, hub, hub, hub), Ground,
-                          kMaterials[Ground].density, cx, y, cz, true);
+        dBodyID wheel = addBody(dCreateSphere(dynamicSpace, r), Wheel, partSleepiness, cx, y, cz);
+        hubs[i] = addBody(dCreateBox(dynamicSpace, hub, hub, hub), Part, partSleepiness, cx, y, cz);
         car.wheelJoints[i] = addWheelJoint(hubs[i], wheel, cx, y, cz, i < 2);
     }
 
@@ -254,24 +222,24 @@ void RawOdeScene::buildJointedCar(Car& car, float x, float z, float y, float r)
         dJointAttach(joint, a, b);
         dJointSetFixed(joint);
     };
-    car.chassis = addBody(
-        dCreateBox(dynamicSpace, kChassisSize[0] * r, kChassisSize[1] * r, kChassisSize[2] * r),
-        Base, kMaterials[Base].density, x, y, z, false);
+    const physics::Vec3& chassis = kCar.chassisSize;
+    car.chassis = addBody(dCreateBox(dynamicSpace, chassis.x * r, chassis.y * r, chassis.z * r),
+                          Body, kCar.bodySleepiness, x, y, z);
     for (dBodyID h : hubs) {
         fix(h, car.chassis);
     }
-    dBodyID deck =
-        addBody(dCreateBox(dynamicSpace, kDeckSize[0] * r, kDeckSize[1] * r, kDeckSize[2] * r),
-                Base, kMaterials[Base].density, x, y + kDeckLift * r, z, false);
-    fix(deck, car.chassis);
+    const physics::Vec3& deck = kCar.deckSize;
+    fix(addBody(dCreateBox(dynamicSpace, deck.x * r, deck.y * r, deck.z * r), Body,
+                kCar.bodySleepiness, x, y + kCar.deckLift * r, z),
+        car.chassis);
 
     // The camera mount rides along and touches nothing.
-    const float mountSize = kMountSize * r;
+    const float mountSize = kCar.mountSize * r;
     dGeomID mountBox = dCreateBox(dynamicSpace, mountSize, mountSize, mountSize);
     dGeomSetCategoryBits(mountBox, 0);
     dGeomSetCollideBits(mountBox, 0);
-    fix(addBody(mountBox, Ground, kMaterials[Ground].density, x, y + kCameraHeight * r,
-                z + kMountBehind * r, true),
+    fix(addBody(mountBox, Part, partSleepiness, x, y + kWorld.cameraHeight * r,
+                z + kCar.mountBehind * r),
         car.chassis);
 }
 
@@ -279,22 +247,22 @@ void RawOdeScene::buildOneBodyCar(Car& car, float x, float z, float y, float r)
 {
     // The wheels on bodies of their own; the hubs, chassis, deck and camera
     // mount are geoms of the car's one body, each where the demo puts it.
-    struct Part {
+    struct Piece {
         dGeomID geom;
         float density;
         dReal offset[3]; ///< from the chassis's centre
     };
-    std::vector<Part> parts;
+    std::vector<Piece> parts;
     auto addPart = [&](dGeomID geom, MaterialIndex material, dBodyID wheel, float px, float py,
                        float pz) {
         dGeomSetData(geom, info(material, wheel));
         // Differences of the parts' single-precision places, as the layer
         // takes them from the parts' poses.
-        parts.push_back(Part{geom,
-                             kMaterials[material].density,
-                             {dReal(px) - dReal(x), dReal(py) - dReal(y), dReal(pz) - dReal(z)}});
+        parts.push_back(Piece{geom,
+                              kMaterials[material].density,
+                              {dReal(px) - dReal(x), dReal(py) - dReal(y), dReal(pz) - dReal(z)}});
     };
-    const float hub = kHubSize * r;
+    const float hub = kCar.hubSize * r;
     dBodyID wheels[4];
     dGeomID hubs[4];
     float centres[4][2];
@@ -303,30 +271,31 @@ void RawOdeScene::buildOneBodyCar(Car& car, float x, float z, float y, float r)
         const float cz = z + kCorners[i][1] * r;
         centres[i][0] = cx;
         centres[i][1] = cz;
-        wheels[i] = addBody(dCreateSphere(dynamicSpace, r), Wheel, kMaterials[Wheel].density, cx, y,
-                            cz, true);
+        wheels[i] = addBody(dCreateSphere(dynamicSpace, r), Wheel,
+                            physics::Solid::defaultSleepiness, cx, y, cz);
         hubs[i] = dCreateBox(dynamicSpace, hub, hub, hub);
     }
-    dGeomID chassis =
-        dCreateBox(dynamicSpace, kChassisSize[0] * r, kChassisSize[1] * r, kChassisSize[2] * r);
-    addPart(chassis, Base, nullptr, x, y, z);
+    const physics::Vec3& chassis = kCar.chassisSize;
+    addPart(dCreateBox(dynamicSpace, chassis.x * r, chassis.y * r, chassis.z * r), Body, nullptr, x,
+            y, z);
     for (int i = 0; i < 4; ++i) {
-        addPart(hubs[i], Ground, wheels[i], centres[i][0], y, centres[i][1]);
+        addPart(hubs[i], Part, wheels[i], centres[i][0], y, centres[i][1]);
     }
-    addPart(dCreateBox(dynamicSpace, kDeckSize[0] * r, kDeckSize[1] * r, kDeckSize[2] * r), Base,
-            nullptr, x, y + kDeckLift * r, z);
+    const physics::Vec3& deck = kCar.deckSize;
+    addPart(dCreateBox(dynamicSpace, deck.x * r, deck.y * r, deck.z * r), Body, nullptr, x,
+            y + kCar.deckLift * r, z);
     // The camera mount rides along and touches nothing.
-    const float mountSize = kMountSize * r;
+    const float mountSize = kCar.mountSize * r;
     dGeomID mountBox = dCreateBox(dynamicSpace, mountSize, mountSize, mountSize);
     dGeomSetCategoryBits(mountBox, 0);
     dGeomSetCollideBits(mountBox, 0);
-    addPart(mountBox, Ground, nullptr, x, y + kCameraHeight * r, z + kMountBehind * r);
+    addPart(mountBox, Part, nullptr, x, y + kWorld.cameraHeight * r, z + kCar.mountBehind * r);
 
     // The parts' masses moved to their places and added; the body sits at
     // their joined centre, the geoms offset back from it.
     dMass total;
     dMassSetZero(&total);
-    for (const Part& part : parts) {
+    for (const Piece& part : parts) {
         dMass mass;
         dVector3 size;
         dGeomBoxGetLengths(part.geom, size);
@@ -342,10 +311,12 @@ void RawOdeScene::buildOneBodyCar(Car& car, float x, float z, float y, float r)
     }
     dMassTranslate(&total, -total.c[0], -total.c[1], -total.c[2]);
     car.chassis = dBodyCreate(world);
-    dBodySetAutoDisableFlag(car.chassis, 0);
+    // The least sleepy part's, as the layer's group takes it.
+    physics::setSleepiness(car.chassis,
+                           std::min(kCar.bodySleepiness, physics::Solid::defaultSleepiness));
     dBodySetMass(car.chassis, &total);
     dBodySetPosition(car.chassis, x + car.centre[0], y + car.centre[1], z + car.centre[2]);
-    for (const Part& part : parts) {
+    for (const Piece& part : parts) {
         dGeomSetBody(part.geom, car.chassis);
         dGeomSetOffsetPosition(part.geom, part.offset[0] - car.centre[0],
                                part.offset[1] - car.centre[1], part.offset[2] - car.centre[2]);
@@ -363,7 +334,7 @@ void RawOdeScene::frame(float dt, const DrivePattern::Keys& keys)
         return;
     }
     pendingTime += dt;
-    while (pendingTime >= stepSize * (1.0 - kStepTolerance)) {
+    while (pendingTime >= stepSize * (1.0 - physics::kStepTolerance)) {
         stepOnce();
         pendingTime -= stepSize;
         ++stepCount;
@@ -385,6 +356,10 @@ void RawOdeScene::applyKeys(Car& car, const DrivePattern::Keys& keys)
                                             : std::min(car.steerAngle + ::Car::straightenStep, 0);
     }
     car.desiredAngle = static_cast<float>(car.steerAngle);
+    // The demo's car sends its servos the angle at every frame.
+    for (int i = 0; i < 2; ++i) {
+        wake(car.wheelJoints[i]);
+    }
     if (keys.up) {
         setThrottle(car, 1.0f);
     }
@@ -408,12 +383,19 @@ long RawOdeScene::motorNumber(const Car& car, int wheel, bool steering) const
 
 void RawOdeScene::setThrottle(Car& car, float throttle)
 {
-    const double velocity = throttle * toRadians(kDriveVelocity * Scene::wheelRadius);
-    const double torque = throttle == 0.0f ? 0.0 : kDriveTorque * Scene::wheelRadius;
+    const double velocity = throttle * toRadians(kCar.driveVelocity * Scene::wheelRadius);
+    const double torque = throttle == 0.0f ? 0.0 : kCar.driveTorque * Scene::wheelRadius;
     for (int i = 0; i < 4; ++i) {
         dJointSetHinge2Param(car.wheelJoints[i], dParamVel2, velocity);
         dJointSetHinge2Param(car.wheelJoints[i], dParamFMax2, torque);
+        wake(car.wheelJoints[i]);
     }
+}
+
+void RawOdeScene::wake(dJointID joint)
+{
+    dBodyEnable(dJointGetBody(joint, 0));
+    dBodyEnable(dJointGetBody(joint, 1));
 }
 
 double RawOdeScene::steeringInertia(const Car& car, int wheel) const
@@ -441,14 +423,14 @@ void RawOdeScene::stepOnce()
 {
     // Steering servos: remove most of the angle error within one step, no
     // faster than the torque can stop the wheel at its target.
-    const double torque = kSteeringTorque * Scene::wheelRadius;
+    const double torque = kCar.steeringTorque * Scene::wheelRadius;
     for (Car& car : cars) {
-        const double target = toRadians(physics::servoTarget(
-            car.desiredAngle, -float(::Car::maxSteerAngle), float(::Car::maxSteerAngle)));
+        const double target = toRadians(
+            physics::servoTarget(car.desiredAngle, -kCar.steeringLimit, kCar.steeringLimit));
         for (int i = 0; i < 2; ++i) {
             dJointID joint = car.wheelJoints[i];
             const double error = target - dJointGetHinge2Angle1(joint);
-            const double rate = physics::servoRate(error, kSteeringRestoreSpeed, torque,
+            const double rate = physics::servoRate(error, kCar.steeringRestoreSpeed, torque,
                                                    steeringInertia(car, i), stepSize);
             dJointSetHinge2Param(joint, dParamVel, rate);
             dJointSetHinge2Param(joint, dParamFMax, torque);

@@ -50,8 +50,9 @@ public:
 
 private:
     /// What a contact between two geoms needs of each; the index of a
-    /// material in the table of surfaces.
-    enum MaterialIndex { Wheel, Base, Ground, Wall, MaterialCount };
+    /// material in the table of surfaces: the car's wheels, chassis and deck,
+    /// hubs and camera mount; the ramp, the terrain, the walls.
+    enum MaterialIndex { Wheel, Body, Part, Ramp, Ground, Wall, MaterialCount };
 
     /// What a contact needs of a geom, kept in its user data: its material,
     /// for a hub the wheel that turns on it, and for a wheel the joint it
@@ -78,8 +79,10 @@ private:
     void buildJointedCar(Car& car, float x, float z, float y, float r);
     void buildOneBodyCar(Car& car, float x, float z, float y, float r);
     dJointID addWheelJoint(dBodyID hub, dBodyID wheel, float cx, float y, float cz, bool front);
-    dBodyID addBody(dGeomID geom, MaterialIndex material, float density, float x, float y, float z,
-                    bool sleeps);
+    /// A body of one geom, of the material's density, with a tendency to
+    /// sleep of 0 to 1 as a solid of the layer has.
+    dBodyID addBody(dGeomID geom, MaterialIndex material, float sleepiness, float x, float y,
+                    float z);
     GeomInfo* info(MaterialIndex material, dBodyID wheel = nullptr);
     /// Moment of inertia about a front wheel's steering axis: the heavier of
     /// the hub's and the wheel's own, as the layer's servo takes it.
@@ -90,6 +93,10 @@ private:
     long motorNumber(const Car& car, int wheel, bool steering) const;
     void applyKeys(Car& car, const DrivePattern::Keys& keys);
     void setThrottle(Car& car, float throttle);
+    /// Wakes a joint's bodies, as the layer's motors do whenever they are
+    /// commanded: ODE does not, and idle wheels left asleep lose their last
+    /// motion (ODE stops a body it puts to sleep).
+    static void wake(dJointID joint);
     void stepOnce();
     static void nearCallback(void* data, dGeomID a, dGeomID b);
     void collide(dGeomID a, dGeomID b);

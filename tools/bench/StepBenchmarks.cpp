@@ -2,6 +2,7 @@
 // demo: each iteration is one internal step (simulate with exactly the step
 // size), after a simulated second in which the bodies came to rest.
 
+#include "app/WorldSettings.h"
 #include "physics/BoxShapeData.h"
 #include "physics/MeshShapeData.h"
 #include "physics/PlaneShapeData.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr float stepSize = 0.02f;
+constexpr float stepSize = WorldSettings().stepSize;
 // A grid like the terrain's: 64 by 95 cells over 64 by 128 units, 12160
 // triangles, all facing up.
 constexpr int cellsX = 64;
@@ -27,13 +28,11 @@ constexpr float sizeZ = 128.0f;
 // Height of the hills, low enough that resting spheres stay where they are.
 constexpr float hill = 0.05f;
 
+/// A simulator set up as the demo's world.
 std::unique_ptr<physics::Simulator> makeSimulator()
 {
     std::unique_ptr<physics::Simulator> sim(physics::createSimulator());
-    sim->setGravity(physics::Vec3{0.0f, -9.81f, 0.0f});
-    sim->setStepSize(stepSize);
-    sim->setMaxContacts(125);
-    sim->setSolverAccuracy(4);
+    WorldSettings().setUp(*sim);
     return sim;
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+namespace physics {
+
+/// What a simulator's bodies and motors are doing, to the last bit, as
+/// Simulator::saveState takes it and restoreState puts it back into a
+/// simulator built the same way (the same solids, joints and motors made in
+/// the same order). With it a step that once went wrong can be replayed on
+/// its own: ODE's solver fails on ties to the last bit, which a pose rounded
+/// to floats does not keep. Not in it: the time carried to the next
+/// simulate, and how long a body has rested toward sleep.
+struct SimulatorState {
+    /// One engine body: a dynamic solid alone, or a rigid group.
+    struct Body {
+        int solid = 0;                 ///< its first solid, counted in the order they were made
+        double position[3] = {};       ///< the body's centre of mass, world units
+        double orientation[4] = {1.0}; ///< unit quaternion w, x, y, z, as the engine keeps it
+        double linearVel[3] = {};      ///< units per second
+        double angularVel[3] = {};     ///< radians per second about the world axes, as the
+                                       ///< engine keeps it
+        bool awake = true;
+    };
+    std::vector<Body> bodies;         ///< in the order of their first solids
+    std::vector<float> throttles;     ///< of the geared motors, in the order they were made
+    std::vector<float> desiredAngles; ///< of the servo motors, degrees, in the order made
+};
+
+} // namespace physics
