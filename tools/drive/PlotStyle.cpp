@@ -21,10 +21,36 @@ QColor PlotStyle::halo()
     return QColor(255, 255, 255, 210);
 }
 
-QFont PlotStyle::font(float designPixels, float unit, bool bold)
+QColor PlotStyle::rampColour()
 {
-    QFont f("DejaVu Sans");
+    return QColor(255, 140, 30);
+}
+
+QColor PlotStyle::rampEdge()
+{
+    return QColor(150, 70, 0);
+}
+
+QColor PlotStyle::wallColour()
+{
+    return QColor(40, 40, 55);
+}
+
+const std::vector<PlotStyle::ColourStop>& PlotStyle::heightColours()
+{
+    static const std::vector<ColourStop> stops = {
+        {0.00f, QColor(58, 112, 96)},   {0.30f, QColor(112, 152, 86)},
+        {0.55f, QColor(190, 180, 122)}, {0.80f, QColor(156, 120, 84)},
+        {1.00f, QColor(236, 230, 216)},
+    };
+    return stops;
+}
+
+QFont PlotStyle::font(float designPixels, float unit, Face face)
+{
+    QFont f(face == Face::mono ? "DejaVu Sans Mono" : "DejaVu Sans");
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(designPixels * unit))));
-    f.setBold(bold);
+    f.setBold(face == Face::bold || face == Face::boldItalic);
+    f.setItalic(face == Face::boldItalic);
     return f;
 }

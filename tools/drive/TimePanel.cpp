@@ -92,7 +92,7 @@ void TimePanel::draw(QPainter& p, const DriveRecord& record, const QRectF& rect,
     };
 
     // Header: title and what the lines mean.
-    p.setFont(PlotStyle::font(14, unit, true));
+    p.setFont(PlotStyle::font(14, unit, PlotStyle::Face::bold));
     p.setPen(QColor(25, 25, 25));
     const QRectF header(rect.left(), rect.top(), rect.width(), headerHeight * unit);
     p.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, "Over time");
@@ -159,7 +159,7 @@ void TimePanel::draw(QPainter& p, const DriveRecord& record, const QRectF& rect,
     }
 
     // The script's steps: a dashed line where each began, numbered above.
-    p.setFont(PlotStyle::font(9, unit, true));
+    p.setFont(PlotStyle::font(9, unit, PlotStyle::Face::bold));
     const QFontMetricsF small(p.font());
     float lastLabel = -1e9f;
     const auto& starts = record.getStepStarts();
@@ -217,7 +217,7 @@ void TimePanel::drawStrip(QPainter& p, const DriveRecord& record, const Strip& s
     p.setPen(QPen(frameColour, 1.0f * unit));
     p.drawRect(area);
     // The title on a pale ground, over the grid's lines.
-    p.setFont(PlotStyle::font(10, unit, true));
+    p.setFont(PlotStyle::font(10, unit, PlotStyle::Face::bold));
     const QFontMetricsF metrics(p.font());
     const QRectF title(area.left() + 3 * unit, area.top() + 2 * unit,
                        metrics.horizontalAdvance(strip.title) + 5 * unit, metrics.height());

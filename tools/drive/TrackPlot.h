@@ -1,22 +1,17 @@
 #pragma once
 
 #include "tools/drive/DriveRecord.h"
-
-#include "app/Scene.h"
+#include "tools/drive/TrackMap.h"
 
 #include <QImage>
-#include <QPointF>
 #include <QRectF>
 
-class QPainter;
+class Scene;
 class Terrain;
 
-/// A picture of a drive: a top-down map, the terrain as a shaded height map
-/// in true proportions, the ramp, the walls, and every car's track with its
-/// start and end, where it tipped over and came back, a scale bar, axes and
-/// a legend; under it the drive over time (TimePanel). Seen from above: x
-/// grows to the right and z downward, so a car facing -Z drives up the page
-/// and its left is the page's left.
+/// A picture of a drive: the top-down map of the tracks (TrackMap) with a
+/// legend beside it (TrackLegend), and under them the drive over time
+/// (TimePanel).
 class TrackPlot {
 public:
     /// The size the layout is designed at, and the default.
@@ -36,19 +31,12 @@ public:
     QImage draw(const DriveRecord& record, int width, int height) const;
 
     /// Whether the scene has a ramp to draw.
-    bool hasRamp() const { return ramp != nullptr; }
+    bool hasRamp() const;
 
 private:
-    /// The part of the ground the map shows, world units: the terrain's
-    /// rectangle, or on the flat ground whatever the tracks cover.
-    struct Area {
-        float x0 = 0.0f;
-        float z0 = 0.0f;
-        float sizeX = 1.0f;
-        float sizeZ = 1.0f;
-    };
-    /// The area the map shows for a record.
-    Area areaFor(const DriveRecord& record) const;
+    /// The area the map shows for a record: the terrain's rectangle, or on
+    /// the flat ground whatever the tracks cover.
+    TrackMap::Area areaFor(const DriveRecord& record) const;
 
     /// Where everything goes at a size: rectangles in pixels, scale in
     /// pixels per world unit, unit the design pixel's size.
@@ -59,30 +47,11 @@ private:
         QRectF legend;
         QRectF panel;
     };
-    Layout layout(int width, int height, const Area& area) const;
-    /// A world point (x, z) on the map.
-    QPointF toMap(const QRectF& map, float scale, float x, float z) const;
+    Layout layout(int width, int height, const TrackMap::Area& area) const;
 
-    /// Height of the ramp's top face over (x, z), or false where the top
-    /// face does not reach.
-    bool rampTopAt(float x, float z, float& y) const;
-
-    void drawGround(QImage& image, const QRectF& map, float scale) const;
-    void drawRampOutline(QPainter& p, const QRectF& map, float scale, float unit) const;
-    void drawWalls(QPainter& p, const QRectF& map, float unit) const;
-    void drawAxes(QPainter& p, const QRectF& map, float scale, float unit) const;
-    void drawScaleBar(QPainter& p, const QRectF& map, float scale, float unit) const;
-    void drawTracks(QPainter& p, const DriveRecord& record, const QRectF& map, float scale,
-                    float unit) const;
-    void drawFlips(QPainter& p, const DriveRecord& record, const QRectF& map, float scale,
-                   float unit) const;
-    void drawStepNumbers(QPainter& p, const DriveRecord& record, const QRectF& map, float scale,
-                         float unit) const;
-    void drawLegend(QPainter& p, const DriveRecord& record, const QRectF& panel, float unit) const;
-
+    const Scene& scene;
     const Terrain& terrain;
-    const Scene::Ramp* ramp; ///< null when the scene has none
-    const bool flat;         ///< the flat plane rather than the terrain
-    /// What the map shows; set by draw for the record it draws.
-    mutable Area area;
+    const bool flat; ///< the flat plane rather than the terrain
+    /// The area of the terrain, or the least the flat ground's map shows.
+    const TrackMap::Area startArea;
 };
