@@ -3,116 +3,16 @@
 #include "physics/Joint.h"
 #include "physics/Solid.h"
 #include "physics/ode/WorldRules.h"
+#include "physics/src/BodyMotion.h"
+#include "physics/src/Inertia.h"
 #include "physics/src/ShapeRecord.h"
 
 #include <algorithm>
 #include <cassert>
-#include <tuple>
 
 namespace physics {
 
 namespace {
-
-void cross(const dReal a[3], const dReal b[3], dReal result[3])
-{
-    result[0] = a[1] * b[2] - a[2] * b[1];
-    result[1] = a[2] * b[0] - a[0] * b[2];
-    result[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-/// The inertia of a body about its centre in world axes: R I R^T, row-major 3x3.
-void worldInertia(dBodyID body, double result[9])
-{
-    dMass mass;
-    dBodyGetMass(body, &mass);
-    const dReal* r = dBodyGetRotation(body);
-    double ri[9];
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            ri[3 * row + column] = r[4 * row] * mass.I[column] +
-                                   r[4 * row + 1] * mass.I[4 + column] +
-                                   r[4 * row + 2] * mass.I[8 + column];
-        }
-    }
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            result[3 * row + column] = ri[3 * row] * r[4 * column] +
-                                       ri[3 * row + 1] * r[4 * column + 1] +
-                                       ri[3 * row + 2] * r[4 * column + 2];
-        }
-    }
-}
-
-/// x with m x = b for a symmetric positive definite 3x3 m (row-major); false
-/// when m is singular.
-bool solve3(const double m[9], const double b[3], double x[3])
-{
-    const double c00 = m[4] * m[8] - m[5] * m[7];
-    const double c01 = m[5] * m[6] - m[3] * m[8];
-    const double c02 = m[3] * m[7] - m[4] * m[6];
-    const double det = m[0] * c00 + m[1] * c01 + m[2] * c02;
-    if (!(det > 0.0)) {
-        return false;
-    }
-    const double inverse[9] = {c00, m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4],
-                               c01, m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5],
-                               c02, m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]};
-    for (int row = 0; row < 3; ++row) {
-        x[row] =
-            (inverse[3 * row] * b[0] + inverse[3 * row + 1] * b[1] + inverse[3 * row + 2] * b[2]) /
-            det;
-    }
-    return true;
-}
-
-/// How a body moves: the velocity of its centre, its spin, where the centre is.
-struct Motion {
-    dVector3 velocity;
-    dVector3 spin;
-    dVector3 centre;
-    bool awake;
-
-    explicit Motion(dBodyID body)
-    {
-        const dReal* v = dBodyGetLinearVel(body);
-        const dReal* w = dBodyGetAngularVel(body);
-        const dReal* p = dBodyGetPosition(body);
-        for (int i = 0; i < 3; ++i) {
-            velocity[i] = v[i];
-            spin[i] = w[i];
-            centre[i] = p[i];
-        }
-        awake = dBodyIsEnabled(body) != 0;
-    }
-
-    bool isAtRest() const
-    {
-        for (int i = 0; i < 3; ++i) {
-            if (velocity[i] != 0.0 || spin[i] != 0.0) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    /// Sets a body that carries part of this motion: its centre moves as the
-    /// point of this body where it lies.
-    void carry(dBodyID body) const
-    {
-        const dReal* p = dBodyGetPosition(body);
-        const dReal arm[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
-        dReal turn[3];
-        cross(spin, arm, turn);
-        dBodySetLinearVel(body, velocity[0] + turn[0], velocity[1] + turn[1],
-                          velocity[2] + turn[2]);
-        dBodySetAngularVel(body, spin[0], spin[1], spin[2]);
-        if (awake) {
-            dBodyEnable(body);
-        } else {
-            dBodyDisable(body);
-        }
-    }
-};
 
 /// Index of a solid among the members, or -1.
 int indexOf(const std::vector<RigidGroup::Member>& members, const Solid* solid)
@@ -286,7 +186,7 @@ void RigidGroup::refresh(const Pose& frame)
         }
     }
 
-    const Motion before(body);
+    const BodyMotion before(body);
     if (total.mass > 0.0) {
         // ODE wants the centre of mass at the body's origin, so the body
         // moves there and the shapes are offset back.
@@ -374,8 +274,8 @@ std::shared_ptr<RigidGroup> RigidGroup::join(std::shared_ptr<RigidGroup> a,
     const std::shared_ptr<RigidGroup> gone = keepA ? b : a;
 
     // Their momentum before, about the joined centre worked out below.
-    const Motion keptMotion(kept->body);
-    const Motion goneMotion(gone->body);
+    const BodyMotion keptMotion(kept->body);
+    const BodyMotion goneMotion(gone->body);
     const double keptMass = keepA ? massA.mass : massB.mass;
     const double goneMass = keepA ? massB.mass : massA.mass;
     double keptInertia[9], goneInertia[9];
@@ -395,32 +295,8 @@ std::shared_ptr<RigidGroup> RigidGroup::join(std::shared_ptr<RigidGroup> a,
     if (!keptMotion.isAtRest() || !goneMotion.isAtRest()) {
         // One body now: the momentum and the angular momentum about the
         // joined centre stay what the two had.
-        const dReal* c = dBodyGetPosition(kept->body);
-        double momentum[3], angular[3] = {0, 0, 0};
-        for (int i = 0; i < 3; ++i) {
-            momentum[i] = keptMass * keptMotion.velocity[i] + goneMass * goneMotion.velocity[i];
-        }
-        for (const auto& [motion, mass, inertia] :
-             {std::make_tuple(&keptMotion, keptMass, keptInertia),
-              std::make_tuple(&goneMotion, goneMass, goneInertia)}) {
-            const dReal arm[3] = {motion->centre[0] - c[0], motion->centre[1] - c[1],
-                                  motion->centre[2] - c[2]};
-            dReal carried[3];
-            cross(arm, motion->velocity, carried);
-            for (int row = 0; row < 3; ++row) {
-                angular[row] += inertia[3 * row] * motion->spin[0] +
-                                inertia[3 * row + 1] * motion->spin[1] +
-                                inertia[3 * row + 2] * motion->spin[2] + mass * carried[row];
-            }
-        }
-        const double total = keptMass + goneMass;
-        dBodySetLinearVel(kept->body, momentum[0] / total, momentum[1] / total,
-                          momentum[2] / total);
-        double joinedInertia[9], spin[3];
-        worldInertia(kept->body, joinedInertia);
-        if (solve3(joinedInertia, angular, spin)) {
-            dBodySetAngularVel(kept->body, spin[0], spin[1], spin[2]);
-        }
+        BodyMotion::conserve(kept->body, {keptMotion, keptMass, keptInertia},
+                             {goneMotion, goneMass, goneInertia});
     }
     if (keptMotion.awake || goneMotion.awake) {
         dBodyEnable(kept->body);
@@ -478,7 +354,7 @@ void RigidGroup::part(const std::shared_ptr<RigidGroup>& group, const Pose& fram
         ++pieces;
     }
 
-    const Motion motion(group->body);
+    const BodyMotion motion(group->body);
     const std::vector<Member> all = members;
     std::vector<std::shared_ptr<RigidGroup>> parts = {group};
     for (int p = 1; p < pieces; ++p) {
