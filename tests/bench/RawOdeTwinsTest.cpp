@@ -3,8 +3,8 @@
 // the layer's contacts at every step and ends in the layer's poses; the twin
 // with jointed parts moves alike.
 
-#include "tools/bench/DemoDrive.h"
-#include "tools/bench/RawOdeDrive.h"
+#include "tools/bench/scenes/DemoDrive.h"
+#include "tools/bench/scenes/RawOdeDrive.h"
 
 #include "app/Scene.h"
 #include "app/World.h"

@@ -1,6 +1,6 @@
 #include "tools/bench/MemoryDrive.h"
 
-#include "tools/bench/DemoDrive.h"
+#include "tools/bench/scenes/DemoDrive.h"
 #include "tools/support/MemoryUsage.h"
 
 MemoryDrive MemoryDrive::run(double earlySeconds, double totalSeconds)

@@ -11,13 +11,13 @@
 // repetition measures the same seconds of the same drive, and the cars never
 // live long enough to wander into walls or into each other.
 
-#include "tools/bench/CarFleet.h"
-#include "tools/bench/DemoDrive.h"
-#include "tools/bench/RawOdeDrive.h"
-#include "tools/bench/SharedTerrain.h"
 #include "tools/bench/StartupFloor.h"
 #include "tools/bench/ThreadCpuClock.h"
-#include "tools/bench/WorldRelease.h"
+#include "tools/bench/fleet/CarFleet.h"
+#include "tools/bench/scenes/DemoDrive.h"
+#include "tools/bench/scenes/RawOdeDrive.h"
+#include "tools/bench/scenes/SharedTerrain.h"
+#include "tools/bench/scenes/WorldRelease.h"
 #include "tools/support/OdeMessages.h"
 
 #include "app/Scene.h"

@@ -5,7 +5,7 @@
 // for its summary, on a fresh scene; both are timed in turn in one case.
 
 #include "tools/bench/ThreadCpuClock.h"
-#include "tools/bench/WorldRelease.h"
+#include "tools/bench/scenes/WorldRelease.h"
 #include "tools/drive/DriveRecord.h"
 #include "tools/drive/DriveRecorder.h"
 #include "tools/drive/DriveScript.h"

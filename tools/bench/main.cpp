@@ -3,14 +3,14 @@
 // written directly on ODE; prints Google Benchmark's table, then the
 // headline figures one a line with their units and targets. See --help.
 
-#include "tools/bench/BenchmarkOutput.h"
-#include "tools/bench/CaseProgress.h"
 #include "tools/bench/MemoryDrive.h"
-#include "tools/bench/RunRecorder.h"
-#include "tools/bench/SceneComparison.h"
-#include "tools/bench/Summary.h"
-#include "tools/bench/TableReporter.h"
-#include "tools/bench/WindowCases.h"
+#include "tools/bench/output/BenchmarkOutput.h"
+#include "tools/bench/output/CaseProgress.h"
+#include "tools/bench/output/RunRecorder.h"
+#include "tools/bench/output/Summary.h"
+#include "tools/bench/output/TableReporter.h"
+#include "tools/bench/scenes/SceneComparison.h"
+#include "tools/bench/window/WindowCases.h"
 #include "tools/support/OutputFile.h"
 #include "tools/support/StandardOutput.h"
 

@@ -1,7 +1,7 @@
-#include "tools/bench/SceneComparison.h"
+#include "tools/bench/scenes/SceneComparison.h"
 
-#include "tools/bench/DemoDrive.h"
-#include "tools/bench/RawOdeDrive.h"
+#include "tools/bench/scenes/DemoDrive.h"
+#include "tools/bench/scenes/RawOdeDrive.h"
 
 #include "app/World.h"
 #include "objects/Car.h"

@@ -5,10 +5,10 @@
 // read back. Timed in wall-clock time: Mesa's software renderer draws on
 // several threads when the process is not pinned to one core.
 
-#include "tools/bench/WindowCases.h"
+#include "tools/bench/window/WindowCases.h"
 
-#include "tools/bench/BenchWindow.h"
-#include "tools/bench/DemoDrive.h"
+#include "tools/bench/scenes/DemoDrive.h"
+#include "tools/bench/window/BenchWindow.h"
 
 #include "app/ProgramOverlay.h"
 #include "app/World.h"

@@ -1,8 +1,8 @@
-#include "tools/bench/RawOdeDrive.h"
+#include "tools/bench/scenes/RawOdeDrive.h"
 
-#include "tools/bench/DemoDrive.h"
-#include "tools/bench/DrivePattern.h"
-#include "tools/bench/SharedTerrain.h"
+#include "tools/bench/scenes/DemoDrive.h"
+#include "tools/bench/scenes/DrivePattern.h"
+#include "tools/bench/scenes/SharedTerrain.h"
 
 #include <cmath>
 

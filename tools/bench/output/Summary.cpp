@@ -1,4 +1,4 @@
-#include "tools/bench/Summary.h"
+#include "tools/bench/output/Summary.h"
 
 #include <algorithm>
 #include <cmath>

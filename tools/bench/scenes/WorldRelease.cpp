@@ -1,4 +1,4 @@
-#include "tools/bench/WorldRelease.h"
+#include "tools/bench/scenes/WorldRelease.h"
 
 #include "app/Scene.h"
 #include "app/World.h"

@@ -1,4 +1,4 @@
-#include "tools/bench/DrivePattern.h"
+#include "tools/bench/scenes/DrivePattern.h"
 
 #include <cmath>
 

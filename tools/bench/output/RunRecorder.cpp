@@ -1,4 +1,4 @@
-#include "tools/bench/RunRecorder.h"
+#include "tools/bench/output/RunRecorder.h"
 
 #include <algorithm>
 #include <cmath>

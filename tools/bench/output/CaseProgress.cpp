@@ -1,4 +1,4 @@
-#include "tools/bench/CaseProgress.h"
+#include "tools/bench/output/CaseProgress.h"
 
 #include "tools/support/StandardOutput.h"
 

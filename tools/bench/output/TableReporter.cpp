@@ -1,4 +1,4 @@
-#include "tools/bench/TableReporter.h"
+#include "tools/bench/output/TableReporter.h"
 
 #include <sstream>
 #include <string>

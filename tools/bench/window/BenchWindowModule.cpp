@@ -1,7 +1,7 @@
 // The window layer for the bench's window cases, loaded at run time (see
-// BenchWindow.h): the program's own WindowSystem and RenderArea.
+// window/BenchWindow.h): the program's own WindowSystem and RenderArea.
 
-#include "tools/bench/BenchWindow.h"
+#include "tools/bench/window/BenchWindow.h"
 
 #include "window/RenderArea.h"
 #include "window/WindowSystem.h"

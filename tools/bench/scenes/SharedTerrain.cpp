@@ -1,4 +1,4 @@
-#include "tools/bench/SharedTerrain.h"
+#include "tools/bench/scenes/SharedTerrain.h"
 
 #include "terrain/Terrain.h"
 

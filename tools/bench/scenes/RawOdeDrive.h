@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/bench/RawOdeScene.h"
+#include "tools/bench/scenes/RawOdeScene.h"
 
 /// The raw-ODE scene driven as DemoDrive drives the demo's scene: frames of
 /// the window's interval, the drive pattern's keys from the first frame or

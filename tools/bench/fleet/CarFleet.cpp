@@ -1,7 +1,7 @@
-#include "tools/bench/CarFleet.h"
+#include "tools/bench/fleet/CarFleet.h"
 
-#include "tools/bench/DrivePattern.h"
-#include "tools/bench/WorldRelease.h"
+#include "tools/bench/scenes/DrivePattern.h"
+#include "tools/bench/scenes/WorldRelease.h"
 
 #include "app/Scene.h"
 #include "app/World.h"

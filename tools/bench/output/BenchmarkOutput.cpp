@@ -1,6 +1,6 @@
-#include "tools/bench/BenchmarkOutput.h"
+#include "tools/bench/output/BenchmarkOutput.h"
 
-#include "tools/bench/Summary.h"
+#include "tools/bench/output/Summary.h"
 #include "tools/support/OutputFile.h"
 
 namespace {

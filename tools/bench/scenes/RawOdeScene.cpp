@@ -1,4 +1,4 @@
-#include "tools/bench/RawOdeScene.h"
+#include "tools/bench/scenes/RawOdeScene.h"
 
 #include "app/Scene.h"
 #include "app/WorldSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/bench/DrivePattern.h"
+#include "tools/bench/scenes/DrivePattern.h"
 
 #include "physics/ode/MeshHeightGrid.h"
 
