@@ -222,8 +222,9 @@ TEST_F(WorldTest, MouseButtonsAreNotKeyEvents)
     EXPECT_EQ(held(), std::vector<bool>(World::KeyCount, false));
 }
 
-/// Fires the scene graph's delay queue once, as the event loop does when idle.
-void fireIdleSensors()
+/// Fires the scene graph's delay queue once, as the window layer does once a
+/// frame.
+void fireDelayQueue()
 {
     SoDB::getSensorManager()->processDelayQueue(TRUE);
 }
@@ -233,7 +234,7 @@ TEST_F(WorldTest, FirstFiringOnlyPrimesTheClockLaterFiringsAdvanceByTheElapsedTi
     // Held at the first firing, escape would end the process if the
     // controls ran.
     world->keys[World::KeyEscape].held = true;
-    fireIdleSensors();
+    fireDelayQueue();
     world->keys[World::KeyEscape].held = false;
     SbTime primed = world->lastTimeTick;
     EXPECT_NE(primed, SbTime::zero());
@@ -241,7 +242,7 @@ TEST_F(WorldTest, FirstFiringOnlyPrimesTheClockLaterFiringsAdvanceByTheElapsedTi
     EXPECT_TRUE(world->stepSensor->isScheduled()) << "the first firing schedules the next";
 
     std::this_thread::sleep_for(std::chrono::milliseconds(110));
-    fireIdleSensors();
+    fireDelayQueue();
     double elapsed = (world->lastTimeTick - primed).getValue();
     EXPECT_GE(elapsed, 0.11);
     // The simulator runs whole steps of 0.02 s and carries the rest.
@@ -252,14 +253,14 @@ TEST_F(WorldTest, FirstFiringOnlyPrimesTheClockLaterFiringsAdvanceByTheElapsedTi
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     SbTime before = world->lastTimeTick;
     double simulatedBefore = world->simulator->getSimulatedTime();
-    fireIdleSensors();
+    fireDelayQueue();
     double interval = (world->lastTimeTick - before).getValue();
     EXPECT_NEAR(world->simulator->getSimulatedTime() - simulatedBefore, interval, 0.02);
 }
 
 TEST_F(WorldTest, ALongPauseIsOneStepOfTheWholePause)
 {
-    fireIdleSensors();
+    fireDelayQueue();
     // As if the loop had been blocked for 2.5 s since the last firing.
     world->lastTimeTick = SbTime::getTimeOfDay() - SbTime(2.5);
     world->step(world->stepSensor);
@@ -269,9 +270,9 @@ TEST_F(WorldTest, ALongPauseIsOneStepOfTheWholePause)
 
 TEST_F(WorldTest, PausedNoStepRunsAndResumingDoesNotSimulateThePause)
 {
-    fireIdleSensors();
+    fireDelayQueue();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    fireIdleSensors();
+    fireDelayQueue();
     ASSERT_GT(world->simulator->getStepCount(), 0) << "the world did not step before the pause";
 
     world->pause();
@@ -280,7 +281,7 @@ TEST_F(WorldTest, PausedNoStepRunsAndResumingDoesNotSimulateThePause)
     const SbTime lastStep = world->lastTimeTick;
     const double paused = 0.25;
     std::this_thread::sleep_for(std::chrono::duration<double>(paused));
-    fireIdleSensors();
+    fireDelayQueue();
     EXPECT_EQ(world->simulator->getStepCount(), steps);
     EXPECT_EQ(world->lastTimeTick, lastStep);
 
@@ -288,13 +289,13 @@ TEST_F(WorldTest, PausedNoStepRunsAndResumingDoesNotSimulateThePause)
     // advances by the time since that, not by the pause.
     world->resume();
     EXPECT_FALSE(world->isPaused());
-    fireIdleSensors();
+    fireDelayQueue();
     EXPECT_EQ(world->simulator->getStepCount(), steps);
     const SbTime primed = world->lastTimeTick;
     EXPECT_GT(primed.getValue(), lastStep.getValue() + paused);
     const double before = world->simulator->getSimulatedTime();
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    fireIdleSensors();
+    fireDelayQueue();
     const double interval = (world->lastTimeTick - primed).getValue();
     EXPECT_NEAR(world->simulator->getSimulatedTime() - before, interval, 0.02);
 }
@@ -311,7 +312,7 @@ TEST_F(WorldTest, AdvanceWithoutCarsStillStepsTheSimulator)
 
 TEST_F(WorldTest, EscapeTappedBetweenTwoStepsIsNeverSeen)
 {
-    fireIdleSensors();
+    fireDelayQueue();
     sendKey(SoKeyboardEvent::ESCAPE, SoButtonEvent::DOWN);
     sendKey(SoKeyboardEvent::ESCAPE, SoButtonEvent::UP);
     EXPECT_FALSE(world->keys[World::KeyEscape].held);
@@ -329,9 +330,9 @@ TEST_F(WorldTest, EscapePressedEndsTheProcessAtTheNextFullStep)
 {
     EXPECT_EXIT(
         {
-            fireIdleSensors();
+            fireDelayQueue();
             sendKey(SoKeyboardEvent::ESCAPE, SoButtonEvent::DOWN);
-            fireIdleSensors();
+            fireDelayQueue();
             // Only reached if the step did not end the process.
             std::exit(3);
         },

@@ -69,7 +69,8 @@ TEST(SimulatorStep, KeepsTheTotalOverALongIrregularRun)
 {
     PhysicsScene scene;
     Simulator& sim = scene.simulator();
-    // Frame times as an idle loop measures them: irregular, mostly short.
+    // Irregular frame times, mostly far shorter than a step: the total must
+    // not drift.
     double total = 0.0;
     for (int i = 0; i < 20000; ++i) {
         const float interval = 0.0005f + 0.0001f * static_cast<float>(i % 97);
