@@ -7,8 +7,8 @@
 
 /// The headline figures of a run, in the order they were added. Each figure
 /// carries everything said about it: its value, unit, target and meaning, so
-/// that the printed summary, the JSON document, --help and the README's
-/// table all come from the one call that adds it.
+/// that the printed summary, the JSON document, --help and the table in
+/// docs/performance.md all come from the one call that adds it.
 class Summary {
 public:
     /// The value of a figure whose case did not run; shown as n/a.
@@ -25,7 +25,7 @@ public:
     static Target atLeast(double bound) { return {Target::atLeast, bound}; }
 
     /// A figure shown with the given decimals. unit may be empty (a ratio);
-    /// meaning is one sentence, shown by --help and in the README.
+    /// meaning is one sentence, shown by --help and in docs/performance.md.
     void add(const std::string& name, double value, int decimals, const std::string& unit,
              Target target, const std::string& meaning);
 
@@ -43,7 +43,7 @@ public:
     /// wrapped under it.
     void printMeanings(std::ostream& out) const;
     /// One Markdown table row per figure, "| name | unit | target | meaning |",
-    /// the start of its row in the README's table.
+    /// the start of its row in docs/performance.md's table.
     void printMarkdownRows(std::ostream& out) const;
 
 private:
