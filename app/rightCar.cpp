@@ -7,6 +7,8 @@
 #include "physics/Solid.h"
 
 #include <Inventor/SbBox2f.h>
+#include <Inventor/SbMatrix.h>
+#include <Inventor/SbRotation.h>
 #include <Inventor/SbVec2f.h>
 #include <Inventor/SbVec3f.h>
 
@@ -27,12 +29,6 @@ SbVec3f positionOf(const PhysObject& body)
 SbVec3f columnOf(const physics::Matrix44& t, int c)
 {
     return SbVec3f(t[4 * c], t[4 * c + 1], t[4 * c + 2]);
-}
-
-void setColumn(physics::Matrix44& t, int c, const SbVec3f& v)
-{
-    for (int row = 0; row < 3; ++row)
-        t[4 * c + row] = v[row];
 }
 
 /// The world direction, level, in which a car with this chassis pose heads:
@@ -75,6 +71,17 @@ public:
     {
         return upright[0] * lying[0].dot(v) + upright[1] * lying[1].dot(v) +
                upright[2] * lying[2].dot(v);
+    }
+
+    /// The same turn as a rotation; Inventor's matrices take row vectors.
+    SbRotation rotation() const
+    {
+        SbMatrix m = SbMatrix::identity();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                m[i][j] = lying[0][i] * upright[0][j] + lying[1][i] * upright[1][j] +
+                          lying[2][i] * upright[2][j];
+        return SbRotation(m);
     }
 
 private:
@@ -196,27 +203,7 @@ void rightCar(const Scene& scene, const std::vector<Car*>& cars, Car& car)
     const SbVec2f spot = spotFor(scene, cars, car, level(centre), LevelReach(car, centre, turn));
     const SbVec3f place(spot[0], scene.groundHeightAt(spot[0], spot[1]) + Scene::carDrop, spot[1]);
 
-    // Every part's new pose from where the car lies, before any is moved:
-    // the parts fixed to the chassis move with whichever of them is placed.
-    std::vector<PhysObject*> parts = car.getBodies();
-    parts.push_back(car.getCameraMountBody());
-    std::vector<physics::Matrix44> poses;
-    for (const PhysObject* part : parts) {
-        physics::Matrix44 t = part->getSolid()->getTransform();
-        for (int c = 0; c < 3; ++c)
-            setColumn(t, c, turn(columnOf(t, c)));
-        setColumn(t, 3, place + turn(columnOf(t, 3) - centre));
-        poses.push_back(t);
-    }
-    for (size_t i = 0; i < parts.size(); ++i)
-        parts[i]->getSolid()->setTransform(poses[i]);
-    // The angular velocity first: a grouped solid's linear velocity is set
-    // for its own origin, which turns about the group's centre.
-    for (PhysObject* part : parts) {
-        part->getSolid()->setAngularVel({0.0f, 0.0f, 0.0f});
-        part->getSolid()->setLinearVel({0.0f, 0.0f, 0.0f});
-    }
+    car.setDown(turn.rotation(), place);
     car.releaseThrottle();
     car.centreSteering();
-    car.update();
 }

@@ -6,6 +6,7 @@
 #include "physics/Solid.h"
 
 #include <algorithm>
+#include <vector>
 
 void Car::addBody(PhysObject* body)
 {
@@ -61,6 +62,39 @@ void Car::update()
 {
     for (PhysObject* body : bodies)
         body->update();
+}
+
+void Car::setDown(const SbRotation& turn, const SbVec3f& at)
+{
+    const physics::Matrix44 c = chassis->getSolid()->getTransform();
+    const SbVec3f centre(c[12], c[13], c[14]);
+    std::vector<PhysObject*> parts = bodies;
+    parts.push_back(cameraMount);
+    // Every part's new pose before any is moved: the parts fixed to the
+    // chassis move with whichever of them is placed.
+    std::vector<physics::Matrix44> poses;
+    for (const PhysObject* part : parts) {
+        physics::Matrix44 t = part->getSolid()->getTransform();
+        for (int column = 0; column < 4; ++column) {
+            const SbVec3f v(t[4 * column], t[4 * column + 1], t[4 * column + 2]);
+            SbVec3f turned;
+            turn.multVec(column < 3 ? v : v - centre, turned);
+            if (column == 3)
+                turned += at;
+            for (int row = 0; row < 3; ++row)
+                t[4 * column + row] = turned[row];
+        }
+        poses.push_back(t);
+    }
+    for (size_t i = 0; i < parts.size(); ++i)
+        parts[i]->getSolid()->setTransform(poses[i]);
+    // The angular velocity first: a grouped solid's linear velocity is set
+    // for its own origin, which turns about the group's centre.
+    for (PhysObject* part : parts) {
+        part->getSolid()->setAngularVel({0.0f, 0.0f, 0.0f});
+        part->getSolid()->setLinearVel({0.0f, 0.0f, 0.0f});
+    }
+    update();
 }
 
 static SbVec3f positionOf(const PhysObject* body)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Inventor/SbRotation.h>
 #include <Inventor/SbVec3f.h>
 
 #include <vector>
@@ -46,6 +47,11 @@ public:
 
     /// Copies every body's pose into its scene transform.
     void update();
+
+    /// Moves the whole car as one rigid thing: every part, the camera mount
+    /// too, turned by turn about the chassis's centre, the chassis's centre
+    /// put at at, every part at rest; the pictures follow at once.
+    void setDown(const SbRotation& turn, const SbVec3f& at);
 
     /// World positions of the camera mount and the camera target, read from
     /// their solids (the mount is not among the bodies and has no picture).

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QX11Info>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include <vector>
 
 // Xlib's macros (Bool, Status, None, ...) break Qt's headers: include it last.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 // Two of its event types are macros that hide Qt's QEvent::KeyPress and
 // KeyRelease; nothing here uses Xlib's.
@@ -100,6 +102,13 @@ private:
         if (replaying || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        // X repeats a held key as a release and a press at every repeat; a
+        // step between the two saw the key let go, and on a loaded core a
+        // held arrow lost its throttle for a frame every second or two. The
+        // repeated releases go: a key is held until its real release. The
+        // repeated presses pass, for the keys that act on them.
+        if (key->isAutoRepeat() && event->type() == QEvent::KeyRelease)
+            return true;
         if (!holdBack(*key))
             return false;
         heldBack.push_back({receiver, copyOf(*key)});
@@ -262,6 +271,11 @@ QWidget* WindowSystem::init(const char* appName, const char* className)
     // the program through exit ("The X11 connection broke", status 1).
     std::signal(SIGPIPE, SIG_IGN);
     QWidget* window = SoQt::init(appName, className);
+    // A held key is repeated by the server as a release and a press; read
+    // slowly, the two came in different frames and a step saw the key let
+    // go. Asked for, the server repeats presses only (where it can).
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(QX11Info::display(), True, &detectable);
     // Lives as long as the application; the toolkit's own driver is not
     // used again.
     static SensorQueues* const queues = new SensorQueues;

@@ -23,24 +23,8 @@ namespace {
 /// through the chassis, lifted so that it drops onto the ground.
 void upturn(Car* car, float lift)
 {
-    const SbVec3f c = scene_test::positionOf(car->getChassis());
-    // Every part's new pose before any is moved: the parts fixed to the
-    // chassis move with whichever of them is placed.
-    std::vector<PhysObject*> parts = car->getBodies();
-    parts.push_back(car->getCameraMountBody());
-    std::vector<physics::Matrix44> poses;
-    for (PhysObject* part : parts) {
-        physics::Matrix44 t = part->getSolid()->getTransform();
-        for (int column = 0; column < 3; ++column) {
-            t[4 * column] = -t[4 * column];
-            t[4 * column + 1] = -t[4 * column + 1];
-        }
-        t[12] = 2 * c[0] - t[12];
-        t[13] = 2 * c[1] + lift - t[13];
-        poses.push_back(t);
-    }
-    for (size_t i = 0; i < parts.size(); ++i)
-        parts[i]->getSolid()->setTransform(poses[i]);
+    car->setDown(SbRotation(SbVec3f(0, 0, 1), float(M_PI)),
+                 scene_test::positionOf(car->getChassis()) + SbVec3f(0, lift, 0));
 }
 
 TEST(UpturnedCars, DrivenHardOnTheTerrainTheSolverNeverFails)

@@ -91,7 +91,7 @@ TEST(Righting, AnUpturnedCarStandsUpWhereItLayHeadingAsBeforeAndDrivesAgain)
         const float z = std::isnan(c.z) ? start[2] : c.z;
         // Coin's product turns by its left factor first.
         const SbRotation turn = c.lie * SbRotation(SbVec3f(0, 1, 0), c.yaw * degrees);
-        setDown(car, turn, SbVec3f(x, s.scene->groundHeightAt(x, z) + 5.5f, z));
+        car->setDown(turn, SbVec3f(x, s.scene->groundHeightAt(x, z) + 5.5f, z));
         if (c.falls) {
             hold({}, 2.5f);
             ASSERT_LT(axisOf(car->getChassis(), 1)[1], 0.3f) << "the car did not come to lie";

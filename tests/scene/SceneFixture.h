@@ -59,10 +59,6 @@ template <class T> T* keep(T* object)
     return object;
 }
 
-/// Turns a whole car rigidly by turn about its chassis centre and puts that
-/// centre at at, every part at rest: a car set down as it may come to lie.
-void setDown(Car* car, const SbRotation& turn, const SbVec3f& at);
-
 class DemoScene {
 public:
     explicit DemoScene(Scene::Ground ground = Scene::Ground::Terrain);

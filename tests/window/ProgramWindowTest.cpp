@@ -322,7 +322,7 @@ TEST_F(ProgramWindow, RRightsTheActiveCar)
     advance(1.0);
     Car* car = world->activeCar;
     const SbVec3f centre = positionOf(car->getChassis());
-    setDown(car, SbRotation(SbVec3f(0, 0, 1), float(M_PI)), centre + SbVec3f(0, 2, 0));
+    car->setDown(SbRotation(SbVec3f(0, 0, 1), float(M_PI)), centre + SbVec3f(0, 2, 0));
     advance(2.0);
     ASSERT_LT(axisOf(car->getChassis(), 1)[1], -0.9f) << "the car did not come to lie on its roof";
 

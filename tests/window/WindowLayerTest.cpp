@@ -451,6 +451,52 @@ TEST_F(WindowLayer, ATapHeldForAFrameWithinOneSlowStepIsSeenHeldByTheNextStep)
     }
 }
 
+/// A step sensor whose frames each take a while, as on a loaded core: at its
+/// second firing a key is pressed, and it is held over many slow frames,
+/// well past the X server's autorepeat delay, then released.
+struct HeldOverSlowSteps {
+    XSession* session = nullptr;
+    int firings = 0;
+    static constexpr int press = 2;
+    static constexpr int release = 30; ///< 28 frames of 60 ms: 1.7 s held
+};
+
+void holdKeyOverSlowSteps(void* data, SoSensor* sensor)
+{
+    auto* step = static_cast<HeldOverSlowSteps*>(data);
+    ++step->firings;
+    if (step->firings == HeldOverSlowSteps::press)
+        step->session->pressKey(XK_a);
+    if (step->firings == HeldOverSlowSteps::release) {
+        step->session->releaseKey(XK_a);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    sensor->schedule();
+}
+
+TEST_F(WindowLayer, AKeyHeldPastTheServersAutorepeatReachesTheSceneGraphReleasedOnlyOnce)
+{
+    // The server repeats a held key after 660 ms, 25 times a second, as a
+    // release and a press each time; the scene graph's key table must see
+    // the key held throughout.
+    ASSERT_TRUE(session->hasXTest());
+    ASSERT_NO_FATAL_FAILURE(focusWithNothingSeen());
+    HeldOverSlowSteps step;
+    step.session = session.get();
+    fireUntil(holdKeyOverSlowSteps, &step, step.firings, HeldOverSlowSteps::release);
+    ASSERT_EQ(step.firings, HeldOverSlowSteps::release) << "the sensor stopped firing";
+    ASSERT_FALSE(seen.empty()) << "the key never reached the scene graph";
+    EXPECT_EQ(seen.front(), (SeenEvent{SoKeyboardEvent::A, true}));
+    EXPECT_EQ(seen.back(), (SeenEvent{SoKeyboardEvent::A, false}));
+    const auto releases =
+        std::count(seen.begin(), seen.end(), SeenEvent{SoKeyboardEvent::A, false});
+    EXPECT_EQ(releases, 1) << "the key was let go " << releases - 1 << " times while held, of "
+                           << seen.size() << " key events seen";
+    std::printf("held over %d slow frames: %zu key events reached the scene graph\n",
+                HeldOverSlowSteps::release - HeldOverSlowSteps::press, seen.size());
+}
+
 int sensorFirings = 0;
 /// Where a sensor asks for the window to be closed.
 XSession* closer = nullptr;

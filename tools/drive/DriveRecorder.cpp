@@ -23,19 +23,9 @@ DriveRecorder::~DriveRecorder() = default;
 
 CarState DriveRecorder::stateOf(const Car* car, double time) const
 {
-    const CarGauges::Reading r = gauges->read(*car);
     CarState s;
+    static_cast<CarGauges::Reading&>(s) = gauges->read(*car);
     s.time = time;
-    s.x = r.x;
-    s.y = r.y;
-    s.z = r.z;
-    s.heading = r.heading;
-    s.pitch = r.pitch;
-    s.roll = r.roll;
-    s.speed = r.speed;
-    s.steer = r.steer;
-    s.throttle = r.throttle;
-    s.wheelsDown = r.wheelsDown;
     return s;
 }
 
