@@ -5,14 +5,13 @@
 # tolvane-drive. scripts/make-pictures writes those lines again when the
 # physics changes.
 #   cmake -DDRIVE=tolvane-drive -DSOURCE=source-tree -P ReadmeExamples.cmake
+include(${SOURCE}/tools/support/TextLines.cmake)
 file(GLOB docs ${SOURCE}/docs/*.md)
 set(checked 0)
 set(failures "")
 foreach(doc ${SOURCE}/README.md ${docs})
   file(READ ${doc} text)
-  # A semicolon in a line would split it as a CMake list.
-  string(REPLACE ";" "<semicolon>" text "${text}")
-  string(REPLACE "\n" ";" lines "${text}")
+  lines_of("${text}" lines)
   set(command "")
   foreach(line IN LISTS lines)
     if(command STREQUAL "")
@@ -27,8 +26,8 @@ foreach(doc ${SOURCE}/README.md ${docs})
       continue()
     endif()
     # The example's output has ended: run it.
-    string(REPLACE "<semicolon>" ";" command "${command}")
-    string(REPLACE "<semicolon>" ";" expected "${expected}")
+    lines_semicolons("${command}" command)
+    lines_semicolons("${expected}" expected)
     string(REGEX REPLACE "^build/tolvane-drive" "${DRIVE}" run "${command}")
     execute_process(COMMAND sh -c "${run}" WORKING_DIRECTORY ${SOURCE}
       OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
