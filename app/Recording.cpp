@@ -1,17 +1,13 @@
 #include "app/Recording.h"
 
 #include "app/World.h"
+#include "app/keyTableNames.h"
 
 #include <charconv>
 #include <cmath>
 #include <sstream>
 
 namespace {
-
-/// The key table's entries by name, in the order of World::KeyEntry.
-constexpr const char* keyNameOf[World::KeyCount] = {
-    "up", "down", "left", "right", "return", "tab", "escape", "space", "a", "n",
-};
 
 /// A line shown in a message: at most this many characters of it.
 constexpr size_t shownLength = 60;
@@ -84,10 +80,7 @@ bool parseKeys(const std::string& names, std::uint16_t& keys, std::string& probl
     for (;;) {
         const size_t plus = names.find('+', start);
         const std::string name = names.substr(start, plus - start);
-        int entry = -1;
-        for (int k = 0; k < World::KeyCount; ++k)
-            if (name == keyNameOf[k])
-                entry = k;
+        const int entry = keyEntryNamed(name);
         if (entry < 0) {
             problem = name.empty() ? "an empty key name" : "unknown key " + shown(name);
             return false;
@@ -200,7 +193,7 @@ std::string Recording::keyNames(std::uint16_t keys)
     std::string names;
     for (int k = 0; k < World::KeyCount; ++k)
         if (keys & 1u << k)
-            names += (names.empty() ? "" : "+") + std::string(keyNameOf[k]);
+            names += (names.empty() ? "" : "+") + std::string(keyTableNames[k]);
     return names.empty() ? "none" : names;
 }
 

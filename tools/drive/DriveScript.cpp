@@ -1,23 +1,13 @@
 #include "tools/drive/DriveScript.h"
 
+#include "app/keyTableNames.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 namespace {
-
-struct KeyName {
-    const char* name;
-    World::KeyEntry key;
-};
-
-/// The keys a step may hold. TAB has its own step; escape is refused.
-constexpr KeyName keyNames[] = {
-    {"up", World::KeyUp},       {"down", World::KeyDown},     {"left", World::KeyLeft},
-    {"right", World::KeyRight}, {"return", World::KeyReturn}, {"space", World::KeySpace},
-    {"a", World::KeyA},         {"n", World::KeyN},
-};
 
 /// Longest step: an hour of simulated time, far beyond any useful drive,
 /// keeps a mistyped duration from running for days.
@@ -108,19 +98,15 @@ bool parseKeys(const std::string& word, const std::string& step, std::vector<Wor
             error = "escape is not a script key (it would end the drive) in " + inQuotes(step);
             return false;
         }
-        bool found = false;
-        for (const KeyName& k : keyNames) {
-            if (name == k.name) {
-                keys.push_back(k.key);
-                found = true;
-            }
-        }
-        if (!found) {
+        // TAB and escape were dealt with above.
+        const int entry = keyEntryNamed(name);
+        if (entry < 0) {
             error =
                 (name.empty() ? std::string("empty key name") : "unknown key " + inQuotes(name)) +
                 " in " + inQuotes(step);
             return false;
         }
+        keys.push_back(static_cast<World::KeyEntry>(entry));
     }
     // "up+" leaves getline nothing after the last '+'.
     if (word.back() == '+') {
