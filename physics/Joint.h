@@ -17,6 +17,8 @@ namespace physics {
 /// (see Solid); a fixed joint to a static solid holds the dynamic one in
 /// place. A wheel joint whose two solids are one rigid group, or whose first
 /// solid is static, holds nothing.
+struct Pose;
+
 class Joint {
 public:
     /// Binds the two solids of the description from now on, taking the
@@ -61,6 +63,9 @@ private:
     /// order the simulator made its motors in): its softness, set once.
     void makeMotorRow(int axis, long motorNumber);
     void wakeSolids();
+    /// How solid 0 or 1 has moved since initialisation; false before it,
+    /// and for a static solid, which does not move.
+    bool movedSinceInit(int which, Pose& move) const;
     /// World direction of a wheel joint's spin axis, in double precision:
     /// its direction at initialisation, turned as the second solid has
     /// turned since.

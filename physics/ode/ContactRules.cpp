@@ -97,17 +97,29 @@ int addContactsAhead(dContact* points, int count, int capacity, dGeomID probe, d
         return count;
     }
     const dReal radius = dGeomSphereGetRadius(sphere);
-    const dReal* at = dGeomGetPosition(sphere);
+    const dReal* centre = dGeomGetPosition(sphere);
     dGeomSphereSetRadius(probe, radius + reach);
-    dGeomSetPosition(probe, at[0], at[1], at[2]);
+    dGeomSetPosition(probe, centre[0], centre[1], centre[2]);
     dContact* ahead = points + count;
     const int found =
         sphereFirst ? dCollide(probe, other, capacity - count, &ahead[0].geom, sizeof(dContact))
                     : dCollide(other, probe, capacity - count, &ahead[0].geom, sizeof(dContact));
+    if (found <= 0) {
+        return count;
+    }
 
-    dBodyID bodies[2] = {dGeomGetBody(sphereFirst ? sphere : other),
-                         dGeomGetBody(sphereFirst ? other : sphere)};
-    const dReal* centre = dGeomGetPosition(sphere);
+    // The first geom's body moving against the second's, at the centre.
+    dVector3 v[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+    const dBodyID bodies[2] = {dGeomGetBody(sphereFirst ? sphere : other),
+                               dGeomGetBody(sphereFirst ? other : sphere)};
+    for (int b = 0; b < 2; ++b) {
+        if (bodies[b] != nullptr) {
+            dBodyGetPointVel(bodies[b], centre[0], centre[1], centre[2], v[b]);
+        }
+    }
+    // The normal pushes the first geom; the sphere's surface toward the
+    // other lies against it (first) or along it (second).
+    const double toward = sphereFirst ? -1.0 : 1.0;
     const bool mesh = dGeomGetClass(other) == dTriMeshClass;
     int kept = count;
     for (int i = 0; i < found; ++i) {
@@ -124,15 +136,6 @@ int addContactsAhead(dContact* points, int count, int capacity, dGeomID probe, d
         }
         if (touched) {
             continue;
-        }
-        // The normal pushes the first geom; the sphere's surface toward the
-        // other lies against it (first) or along it (second).
-        const double toward = sphereFirst ? -1.0 : 1.0;
-        dVector3 v[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
-        for (int b = 0; b < 2; ++b) {
-            if (bodies[b] != nullptr) {
-                dBodyGetPointVel(bodies[b], centre[0], centre[1], centre[2], v[b]);
-            }
         }
         const double closing =
             -((v[0][0] - v[1][0]) * g.normal[0] + (v[0][1] - v[1][1]) * g.normal[1] +

@@ -285,12 +285,10 @@ Vec3 Joint::getAxisDirection(int axis) const
     // an unbound wheel joint's steering axis with the first and its spin axis
     // with the second.
     const Vec3& d = data.axis[axis].direction;
-    const int which = data.type == JointType::Wheel ? axis : 0;
-    const Solid* solid = which == 0 ? data.solid0 : data.solid1;
-    if (!reference || solid->isStatic()) {
+    Pose turn;
+    if (!movedSinceInit(data.type == JointType::Wheel ? axis : 0, turn)) {
         return d;
     }
-    const Pose turn = solid->worldPose() * inverse(reference->pose[which]);
     const dReal from[3] = {d.x, d.y, d.z};
     dReal to[3];
     turn.turn(from, to);
@@ -300,10 +298,10 @@ Vec3 Joint::getAxisDirection(int axis) const
 Vec3 Joint::getAnchor() const
 {
     const Vec3& a = data.anchor;
-    if (!reference || data.solid0->isStatic()) {
+    Pose move;
+    if (!movedSinceInit(0, move)) {
         return a;
     }
-    const Pose move = data.solid0->worldPose() * inverse(reference->pose[0]);
     const dReal from[3] = {a.x, a.y, a.z};
     dReal to[3];
     move.apply(from, to);
@@ -314,13 +312,23 @@ void Joint::spinDirection(double direction[3]) const
 {
     const Vec3& d = data.axis[1].direction;
     const dReal from[3] = {d.x, d.y, d.z};
-    if (!reference || data.solid1->isStatic()) {
+    Pose turn;
+    if (!movedSinceInit(1, turn)) {
         for (int i = 0; i < 3; ++i)
             direction[i] = from[i];
         return;
     }
-    const Pose turn = data.solid1->worldPose() * inverse(reference->pose[1]);
     turn.turn(from, direction);
+}
+
+bool Joint::movedSinceInit(int which, Pose& move) const
+{
+    const Solid* solid = which == 0 ? data.solid0 : data.solid1;
+    if (!reference || solid->isStatic()) {
+        return false;
+    }
+    move = solid->worldPose() * inverse(reference->pose[which]);
+    return true;
 }
 
 void Joint::setAxisMotor(int axis, double velocity, double maxTorque)
