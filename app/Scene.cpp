@@ -30,10 +30,6 @@ constexpr float rampSize[3] = {10.0f, 8.0f, 20.0f};
 constexpr float rampSink = 3.0f;
 const SbColor rampColour(1.0f, 0.5f, 0.0f);
 
-// The first camera's place on the flat ground: where it would stand over a
-// terrain of this program's size.
-constexpr float flatSizeX = 64.0f;
-constexpr float flatSizeZ = 128.0f;
 // The plane's picture: a square this far from the origin each way, far
 // beyond any drive's reach, so the follow camera always has ground to show.
 constexpr float flatPictureReach = 4096.0f;
@@ -228,8 +224,9 @@ void Scene::placeCars()
 void Scene::placeFirstCamera()
 {
     const bool flat = ground == Ground::Flat;
-    const float sizeX = flat ? flatSizeX : HMap.getSizeX();
-    const float sizeZ = flat ? flatSizeZ : HMap.getSizeZ();
+    // On the flat ground: where it would stand over the program's terrain.
+    const float sizeX = flat ? Terrain::programSizeX : HMap.getSizeX();
+    const float sizeZ = flat ? Terrain::programSizeZ : HMap.getSizeZ();
     const float top = flat ? 0.0f : HMap.getMaxHeight();
     world->camera->position.setValue(sizeZ / 2, top + world->cameraHeight, sizeX / 2);
     world->camera->pointAt(SbVec3f(sizeZ / 2, top, sizeX / 2 - 1));

@@ -35,7 +35,7 @@ Terrain::~Terrain()
 
 SoSeparator* Terrain::build()
 {
-    return create(65, 96, 64.0f, 128.0f, 150, 2.0f, 0.05f, 0.35f, false, false, true);
+    return create(65, 96, programSizeX, programSizeZ, 150, 2.0f, 0.05f, 0.35f, false, false, true);
 }
 
 SoSeparator* Terrain::create(std::uint32_t columns, std::uint32_t rows, float sizeX, float sizeZ,

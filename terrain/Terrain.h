@@ -19,8 +19,13 @@ public:
     Terrain(const Terrain&) = delete;
     Terrain& operator=(const Terrain&) = delete;
 
-    /// Generates this program's terrain (65 x 96 points over 64 x 128 units,
-    /// textured, no water) and returns its surface, unreferenced.
+    /// The size of this program's terrain, world units.
+    static constexpr float programSizeX = 64.0f;
+    static constexpr float programSizeZ = 128.0f;
+
+    /// Generates this program's terrain (65 x 96 points over programSizeX x
+    /// programSizeZ units, textured, no water) and returns its surface,
+    /// unreferenced.
     SoSeparator* build();
 
     /// Fills the heights and builds the surface and the mesh; returns the

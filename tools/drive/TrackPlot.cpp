@@ -17,18 +17,16 @@ namespace {
 constexpr float panelHeight = 330.0f;
 /// Track points are kept this many pixels apart.
 constexpr float trackPixels = 0.5f;
-/// On the flat ground the map shows at least this rectangle from the
-/// origin, the size of the terrain the cars start on, and keeps this many
+/// On the flat ground the map shows at least the program's terrain's
+/// rectangle from the origin, where the cars start, and keeps this many
 /// units around every track.
-constexpr float flatAreaX = 64.0f;
-constexpr float flatAreaZ = 128.0f;
 constexpr float flatMargin = 8.0f;
 
 } // namespace
 
 TrackPlot::TrackPlot(const Scene& scene)
     : scene(scene), terrain(scene.HMap), flat(scene.getGround() == Scene::Ground::Flat),
-      startArea(flat ? TrackMap::Area{0.0f, 0.0f, flatAreaX, flatAreaZ}
+      startArea(flat ? TrackMap::Area{0.0f, 0.0f, Terrain::programSizeX, Terrain::programSizeZ}
                      : TrackMap::Area{0.0f, 0.0f, terrain.getSizeX(), terrain.getSizeZ()})
 {
 }
@@ -45,7 +43,7 @@ TrackMap::Area TrackPlot::areaFor(const DriveRecord& record) const
     // The terrain-sized rectangle the cars start in, grown to every track
     // point with a margin and out to whole grid steps.
     float low[2] = {0.0f, 0.0f};
-    float high[2] = {flatAreaX, flatAreaZ};
+    float high[2] = {Terrain::programSizeX, Terrain::programSizeZ};
     for (int car = 0; car < record.carCount(); ++car) {
         for (const DriveRecord::TrackPoint& t : record.car(car).track) {
             low[0] = std::min(low[0], t.x - flatMargin);
