@@ -1,5 +1,7 @@
 #include "tests/drive/DriveProgram.h"
 
+#include "tests/support/FileText.h"
+
 #include <QSet>
 
 #include <fcntl.h>
@@ -14,7 +16,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -190,10 +191,7 @@ std::vector<std::string> DriveProgram::files() const
 
 std::string DriveProgram::read(const std::string& name) const
 {
-    std::ifstream in(path(name), std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
+    return fileText(path(name));
 }
 
 std::vector<DriveProgram::Row> DriveProgram::parseCsv(const std::string& text, std::string& header)

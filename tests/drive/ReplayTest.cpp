@@ -6,6 +6,7 @@
 
 #include "app/ProgramVersion.h"
 #include "tests/drive/DriveProgram.h"
+#include "tests/support/FileText.h"
 #include "tests/window/DemoWindow.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <X11/keysym.h>
@@ -25,14 +25,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 /// The header of a recording by this build, as the program writes it.
 std::string header()
@@ -198,14 +190,14 @@ TEST(Replay, ASessionKilledMidDriveReplaysUpToItsLastWholeRecord)
     while (checkpoints() < 3 && Clock::now() < deadline && !demo.program->hasExited()) {
         demo.pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        sofar = readAll(temporary);
+        sofar = fileText(temporary);
     }
     ASSERT_GE(checkpoints(), 3u) << "the recording so far:\n" << sofar << demo.report();
     demo.program->signal(SIGKILL);
     ASSERT_TRUE(demo.program->waitForExit(DemoWindow::patience)) << demo.report();
     demo.session->releaseKey(XK_Up);
     EXPECT_EQ(demo.program->exitSignal(), SIGKILL);
-    EXPECT_EQ(readAll(recording), older);
+    EXPECT_EQ(fileText(recording), older);
 
     const DriveProgram::Result replay = drive.run({"--replay", temporary, "--csv", "replay.csv"});
     ASSERT_EQ(replay.status, 0) << replay.err;

@@ -10,6 +10,7 @@
 #include "app/SessionReplay.h"
 #include "tests/recording/FifoReader.h"
 #include "tests/scene/SceneFixture.h"
+#include "tests/support/FileText.h"
 #include "tests/window/DemoWindow.h"
 #include "tests/window/TemporaryFolder.h"
 
@@ -21,7 +22,6 @@
 
 #include <csignal>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <X11/keysym.h>
@@ -29,14 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool exists(const std::string& path)
 {
@@ -141,7 +133,7 @@ TEST(RecordingWindow, EveryHandledEndingLeavesAWholeRecordingThatReplaysToTheLas
             temporary = temporaryNamed(demo.program->standardError());
             ASSERT_FALSE(temporary.empty()) << demo.program->standardError();
             EXPECT_TRUE(exists(temporary)) << temporary;
-            EXPECT_EQ(readAll(path), olderRecording);
+            EXPECT_EQ(fileText(path), olderRecording);
         }
         if (row.target == Target::FifoThatHangsUp) {
             // The session goes on without its recording, said once.
@@ -186,7 +178,7 @@ TEST(RecordingWindow, EveryHandledEndingLeavesAWholeRecordingThatReplaysToTheLas
                 << "the FIFO was replaced";
         } else {
             EXPECT_FALSE(exists(temporary)) << temporary << " is left";
-            text = readAll(path);
+            text = fileText(path);
         }
         if (row.endReason != nullptr) {
             EXPECT_TRUE(replaysToTheLastBit(text, row.endReason)) << demo.program->report();

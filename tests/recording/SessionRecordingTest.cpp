@@ -10,6 +10,7 @@
 #include "app/SessionReplay.h"
 #include "tests/recording/FifoReader.h"
 #include "tests/scene/SceneFixture.h"
+#include "tests/support/FileText.h"
 #include "tests/window/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace scene_test;
 
@@ -101,20 +100,12 @@ void record(const std::string& path)
     EXPECT_FALSE(recorder.isRecording());
 }
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(SessionRecording, AReplayMeetsEveryCheckpointAndARightingAppliedElsewhereDoesNot)
 {
     TemporaryFolder folder;
     const std::string path = folder / "session.rec";
     record(path);
-    const std::string text = readAll(path);
+    const std::string text = fileText(path);
 
     Recording recording;
     std::string error;
@@ -190,7 +181,7 @@ TEST(SessionRecording, AFifoGetsTheSameBytesAsAFile)
     reader.stop();
     const std::string received = reader.received();
 
-    EXPECT_EQ(received, readAll(file));
+    EXPECT_EQ(received, fileText(file));
     struct stat st {};
     ASSERT_EQ(stat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
