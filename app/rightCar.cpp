@@ -18,12 +18,6 @@
 
 namespace {
 
-SbVec3f positionOf(const PhysObject& body)
-{
-    const physics::Matrix44 t = body.getSolid()->getTransform();
-    return SbVec3f(t[12], t[13], t[14]);
-}
-
 /// Column c of an engine matrix: the world direction of local axis c, or
 /// the position for c = 3.
 SbVec3f columnOf(const physics::Matrix44& t, int c)
@@ -161,7 +155,7 @@ SbVec2f spotFor(const Scene& scene, const std::vector<Car*>& cars, const Car& ca
     for (const Car* other : cars) {
         if (other == &car)
             continue;
-        const SbVec3f centre = positionOf(*other->getChassis());
+        const SbVec3f centre = columnOf(other->getChassis()->getSolid()->getTransform(), 3);
         const LevelReach asItStands(*other, centre, [](const SbVec3f& v) { return v; });
         others.push_back({level(centre), asItStands.radius + upright.radius + clearance});
     }
