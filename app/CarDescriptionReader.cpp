@@ -149,10 +149,13 @@ std::string CarDescriptionReader::Error::text() const
     std::string s = printable(source);
     if (line > 0)
         s += ", line " + std::to_string(line);
-    s += ": ";
-    if (!field.empty())
-        s += printable(field, 60) + ": ";
-    return s + printable(problem, shownProblem);
+    return s + ": " + what();
+}
+
+std::string CarDescriptionReader::Error::what() const
+{
+    return (field.empty() ? std::string() : printable(field, 60) + ": ") +
+           printable(problem, shownProblem);
 }
 
 bool CarDescriptionReader::fail(const std::string& source, long line, const std::string& field,

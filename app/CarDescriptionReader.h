@@ -25,6 +25,9 @@ public:
         /// One line: "car.toml, line 12: car.drive.torque: ..." (printable
         /// characters only, whatever the file held).
         std::string text() const;
+        /// Its end without the place, for a reader that names the place
+        /// itself: "car.drive.torque: ...", printable and cut short alike.
+        std::string what() const;
     };
 
     /// The longest text read, in bytes, a file's or a value's; a longer one

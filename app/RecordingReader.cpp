@@ -220,7 +220,7 @@ bool RecordingReader::readCar(const std::vector<std::string>& words, Recording::
     CarDescriptionReader setting(car.description());
     CarDescriptionReader& reader = word == "car" ? car : setting;
     if (!reader.setField(words[1], words[2], "", record.line)) {
-        problem = reader.error().field + ": " + reader.error().problem;
+        problem = reader.error().what();
         return false;
     }
     if (word == "car")
@@ -270,7 +270,7 @@ bool RecordingReader::next(Recording::Record& record, std::string& error)
         if (!carChecked) {
             carChecked = true;
             if (!car.check()) {
-                error = at(car.error().line, car.error().field + ": " + car.error().problem);
+                error = at(car.error().line, car.error().what());
                 return false;
             }
         }
@@ -349,7 +349,7 @@ bool RecordingReader::next(Recording::Record& record, std::string& error)
     if (error.empty() && !carChecked) {
         carChecked = true;
         if (!car.check())
-            error = at(car.error().line, car.error().field + ": " + car.error().problem);
+            error = at(car.error().line, car.error().what());
     }
     return false;
 }
