@@ -49,7 +49,7 @@ test-sanitize:
 # input that needs over 1 GB stops it, and its input is left in
 # build-fuzz/findings/NAME/. `make test` replays the seed corpus only.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = script script_file recording drive_options program_options
+FUZZ_TARGETS = script script_file recording drive_options program_options car
 
 build-fuzz: deps
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -8,17 +8,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 /// A message shows at most this many characters of what it quotes.
 constexpr size_t shownLength = 40;
+
+/// And at most this many of its problem: toml++'s own words quote the whole
+/// key they stopped at, which may be as long as the file.
+constexpr size_t shownProblem = 300;
 
 /// Text as a message may show it: printable characters only, cut short.
 std::string printable(const std::string& text, size_t length = std::string::npos)
@@ -52,6 +56,19 @@ std::string typeName(const toml::node& node)
     default:
         return "a date or time";
     }
+}
+
+/// A number as the description gives it, not as a field would keep it (a
+/// whole number of 20 digits is no long, 1e300 no float): every digit of a
+/// whole number, a fraction as the shortest decimal that reads back to it.
+std::string asGiven(const toml::node& node)
+{
+    if (const auto* integer = node.as_integer())
+        return std::to_string(integer->get());
+    char text[32];
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text, node.as_floating_point()->get());
+    return std::string(text, r.ptr);
 }
 
 long lineOf(const toml::source_region& where)
@@ -119,8 +136,8 @@ struct CarDescriptionReading {
         std::string why;
         if (!field.accepts(number, why))
             return reader.fail(source, line, field.name,
-                               (std::isfinite(number) ? field.valueText(number) : std::string()) +
-                                   (std::isfinite(number) ? " is " : "") + why);
+                               (std::isfinite(number) ? asGiven(node) + " is " : std::string()) +
+                                   why);
         field.set(reader.current, number);
         reader.origins[field.name] = CarDescriptionReader::Origin{source, line};
         return true;
@@ -137,7 +154,8 @@ std::string CarDescriptionReader::Error::text() const
 
 std::string CarDescriptionReader::Error::what() const
 {
-    return (field.empty() ? "" : printable(field, 60) + ": ") + printable(problem);
+    return (field.empty() ? std::string() : printable(field, 60) + ": ") +
+           printable(problem, shownProblem);
 }
 
 bool CarDescriptionReader::fail(const std::string& source, long line, const std::string& field,
@@ -160,11 +178,15 @@ bool CarDescriptionReader::readFile(const std::string& path, const std::string& 
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return fail(source, 0, "", std::string("cannot read it: ") + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
+    // No more than one byte past the longest: a file without end (a device,
+    // a pipe that keeps giving) is refused as too long, not read until
+    // memory runs out.
+    std::string text(longestText + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad())
         return fail(source, 0, "", std::string("cannot read it: ") + std::strerror(errno));
-    return readText(text.str(), source);
+    text.resize(static_cast<size_t>(in.gcount()));
+    return readText(text, source);
 }
 
 bool CarDescriptionReader::readOptions(const std::string& carPath,
@@ -180,6 +202,10 @@ bool CarDescriptionReader::readOptions(const std::string& carPath,
 
 bool CarDescriptionReader::readText(const std::string& text, const std::string& source)
 {
+    if (text.size() > longestText)
+        return fail(source, 0, "",
+                    "longer than " + std::to_string(longestText) +
+                        " bytes: more than a car description holds with every field commented");
     toml::table document;
     try {
         document = toml::parse(text, source);
@@ -213,6 +239,9 @@ bool CarDescriptionReader::setField(const std::string& name, const std::string& 
                     "unknown field (the nearest known name is " + CarField::nearest(name) + ")");
     if (value.empty())
         return fail(source, line, name, "no value given");
+    if (value.size() > longestText)
+        return fail(source, line, name,
+                    "a value longer than " + std::to_string(longestText) + " bytes: no number is");
     toml::table document;
     try {
         document = toml::parse("value = " + value, source);
@@ -234,28 +263,41 @@ bool CarDescriptionReader::failOn(const std::string& field, const std::string& p
     return fail(origin->second.source, origin->second.line, field, problem);
 }
 
+const char* CarDescriptionReader::firstGiven(std::initializer_list<const char*> fields) const
+{
+    for (const char* field : fields)
+        if (origins.count(field) != 0)
+            return field;
+    return *fields.begin();
+}
+
 bool CarDescriptionReader::check()
 {
     const CarSettings& car = current.car;
-    char text[240];
+    char text[320];
+    // What a check's message begins with: the value of the field it names.
+    auto valueOf = [this](const char* field) { return CarField::find(field)->valueText(current); };
     // The wheels spin against the chassis's sides if they reach them.
     if (car.halfTrack - 1.0f < car.chassisSize.x / 2) {
+        const char* field = firstGiven({"car.half_track", "car.chassis.width"});
         std::snprintf(text, sizeof text,
-                      "%g puts the wheels into the chassis: it must be at least car.chassis.width "
-                      "/ 2 + 1 (the wheel's radius), %g",
-                      car.halfTrack, car.chassisSize.x / 2 + 1.0);
-        return failOn("car.half_track", text);
+                      "%s puts the wheels into the chassis: car.half_track, %g, must be at least "
+                      "car.chassis.width / 2 + 1 (the wheel's radius), %g",
+                      valueOf(field).c_str(), car.halfTrack, car.chassisSize.x / 2 + 1.0);
+        return failOn(field, text);
     }
     // Over the wheels, or between them.
     const bool deckOver = car.deckLift - car.deckSize.y / 2 > 1.0f;
     const bool deckBetween = car.deckSize.x / 2 < car.halfTrack - 1.0f;
     if (!deckOver && !deckBetween) {
+        const char* field =
+            firstGiven({"car.deck_lift", "car.deck.thickness", "car.deck.width", "car.half_track"});
         std::snprintf(text, sizeof text,
-                      "%g puts the deck into the wheels: its underside must be above them, "
+                      "%s puts the deck into the wheels: its underside must be above them, "
                       "car.deck_lift - car.deck.thickness / 2 more than 1, or it must be narrower "
                       "than the track",
-                      car.deckLift);
-        return failOn("car.deck_lift", text);
+                      valueOf(field).c_str());
+        return failOn(field, text);
     }
     // The first car starts 10 units from the terrain's wall, facing it.
     constexpr float roomAhead = 10.0f;
@@ -268,7 +310,7 @@ bool CarDescriptionReader::check()
                       "the car reaches %.2f units ahead of its centre (at car.wheel_radius %g), "
                       "and the first car starts %g units from the wall ahead of it",
                       reach, car.wheelRadius, roomAhead);
-        return failOn(origins.count(names[longest]) ? names[longest] : "car.wheel_radius", text);
+        return failOn(firstGiven({names[longest], "car.wheel_radius"}), text);
     }
     return true;
 }

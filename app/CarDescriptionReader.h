@@ -2,6 +2,8 @@
 
 #include "app/CarDescription.h"
 
+#include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,10 +25,17 @@ public:
         /// One line: "car.toml, line 12: car.drive.torque: ..." (printable
         /// characters only, whatever the file held).
         std::string text() const;
-        /// The field and the problem alone, as printable: "car.drive.torque:
-        /// ...", for a reader that names the place itself.
+        /// Its end without the place, for a reader that names the place
+        /// itself: "car.drive.torque: ...", printable and cut short alike.
         std::string what() const;
     };
+
+    /// The longest text read, in bytes, a file's or a value's; a longer one
+    /// is refused unread. toml++ walks nested tables recursively, and a key
+    /// of 30,000 dotted parts (60 kB) overflowed the 8 MB stack; the deepest
+    /// this holds needs under 2.5 MB of it, and --print-car's description,
+    /// every field commented, is under a third of it.
+    static constexpr std::size_t longestText = 16 * 1024;
 
     /// Starts from the program's own car and world.
     CarDescriptionReader() = default;
@@ -68,6 +77,10 @@ private:
               const std::string& problem);
     /// Fails on the field, at the place its value came from.
     bool failOn(const std::string& field, const std::string& problem);
+    /// The first of the fields that was given, else the first: what a check
+    /// of several fields names, so that a car broken by a field given beside
+    /// the others' defaults names that field and where it was given.
+    const char* firstGiven(std::initializer_list<const char*> fields) const;
 
     CarDescription current;
     Error failure;

@@ -237,10 +237,14 @@ double CarField::get(const CarDescription& description) const
 
 void CarField::set(CarDescription& description, double value) const
 {
-    if (floatAt)
-        *floatAt(description) = static_cast<float>(value);
-    else
+    // A zero is kept as +0 (-1e-50 too): a -0 is written "-0", which reads
+    // back as the whole number 0, and a replay would differ in that bit.
+    if (floatAt) {
+        const float kept = static_cast<float>(value);
+        *floatAt(description) = kept == 0 ? 0.0f : kept;
+    } else {
         *intAt(description) = static_cast<int>(std::lround(value));
+    }
 }
 
 bool CarField::accepts(double value, std::string& why) const

@@ -7,25 +7,15 @@
 #include "app/CarDescriptionReader.h"
 #include "app/CarDescriptionText.h"
 #include "app/CarField.h"
+#include "tests/support/DescriptionBits.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 namespace {
-
-/// Whether two values of a field are the same to the last bit.
-bool sameBits(const CarField& field, const CarDescription& a, const CarDescription& b)
-{
-    if (field.whole)
-        return field.get(a) == field.get(b);
-    const float x = static_cast<float>(field.get(a));
-    const float y = static_cast<float>(field.get(b));
-    return std::memcmp(&x, &y, sizeof x) == 0;
-}
 
 /// Every field moved inside its range, to values whose decimals are long.
 CarDescription everyFieldMoved()
@@ -99,6 +89,40 @@ TEST(CarDescription, AFieldSetAloneReadsAsTheSameFieldInAFile)
         EXPECT_TRUE(sameBits(*field, set.description(), file.description()));
         EXPECT_NE(field->get(set.description()), field->get(CarDescription{}))
             << "the row sets the program's own value: it would show nothing";
+    }
+}
+
+TEST(CarDescription, ANegativeZeroReadsAsZeroAndSoWritesBackToTheSameBits)
+{
+    // "-0" written back reads as TOML's whole number 0, which has no sign.
+    const CarField* field = CarField::find("world.walls.friction");
+    ASSERT_NE(field, nullptr);
+    for (const char* value : {"-0.0", "-1e-50", "-0"}) {
+        SCOPED_TRACE(value);
+        CarDescriptionReader set;
+        ASSERT_TRUE(set.set(field->name + "=" + value)) << set.error().text();
+        EXPECT_FALSE(std::signbit(field->get(set.description())));
+        CarDescriptionReader written;
+        ASSERT_TRUE(written.readText(CarDescriptionText::of(set.description()), "written"))
+            << written.error().text();
+        EXPECT_TRUE(sameBits(*field, written.description(), set.description()));
+    }
+}
+
+TEST(CarDescription, TheDeepestKeyOfTheLongestTextReadsWithoutOverflowingTheStack)
+{
+    // toml++ walks nested tables recursively: a dotted key of 30,000 parts
+    // ended the process. Dotted parts of one letter are the deepest a text
+    // of this length nests, headers and keys alike.
+    std::string parts;
+    while (parts.size() + 2 + 6 <= CarDescriptionReader::longestText)
+        parts += "a.";
+    for (const std::string& text : {parts + "b = 1\n", "[" + parts + "b]\n"}) {
+        ASSERT_LE(text.size(), CarDescriptionReader::longestText);
+        CarDescriptionReader reader;
+        EXPECT_FALSE(reader.readText(text, "deep"));
+        EXPECT_EQ(reader.error().text(),
+                  "deep, line 1: a: unknown table (the nearest known name is car)");
     }
 }
 

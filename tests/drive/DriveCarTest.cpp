@@ -3,6 +3,7 @@
 // not read is refused before anything runs, naming the file, the line and
 // the field.
 
+#include "app/CarDescriptionReader.h"
 #include "tests/drive/DriveProgram.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,17 @@ TEST(DriveCar, BadDescriptionsAndSettingsExitTwoNamingTheLineAndTheFieldAndWrite
     std::string manyTorques = "car.drive.torque=100";
     for (int i = 1; i <= 100; ++i)
         manyTorques += "," + std::to_string(100 + i);
+    // A key of more dotted parts than the longest text holds: toml++ walks
+    // them recursively, and twice as many overflowed the stack.
+    std::string deepKey;
+    while (deepKey.size() <= CarDescriptionReader::longestText)
+        deepKey += "a.";
+    deepKey += "b = 1\n";
+    const std::string tooLong = "--car car.toml: longer than " +
+                                std::to_string(CarDescriptionReader::longestText) + " bytes";
+    // toml++ quotes the whole key it stops at.
+    const std::string longKey = std::string(2000, 'k');
+    const std::string longKeyTwice = longKey + " = 1\n" + longKey + " = 2\n";
     struct Case {
         const char* name;
         const char* file;                   // car.toml's text; null for none
@@ -126,6 +138,14 @@ TEST(DriveCar, BadDescriptionsAndSettingsExitTwoNamingTheLineAndTheFieldAndWrite
          "[car]\nwheel_radius = 2\n[car.deck]\nlength = 11\n",
          {"--car", "car.toml"},
          "line 4: car.deck.length: the car reaches 11.00 units"},
+        {"a key deeper than a description goes",
+         deepKey.c_str(),
+         {"--car", "car.toml"},
+         tooLong.c_str()},
+        {"a long key given twice",
+         longKeyTwice.c_str(),
+         {"--car", "car.toml"},
+         "--car car.toml, line 2: not a TOML description"},
         {"a file that is not there",
          nullptr,
          {"--car", "none.toml"},
@@ -151,6 +171,23 @@ TEST(DriveCar, BadDescriptionsAndSettingsExitTwoNamingTheLineAndTheFieldAndWrite
          nullptr,
          {"--set", "car.drive.torque=170,-5,340"},
          "--set: car.drive.torque: -5 is out of its range"},
+        {"a whole number too large for a long",
+         nullptr,
+         {"--set", "car.steering.limit=9223372036854775807"},
+         "--set: car.steering.limit: 9223372036854775807 is out of its range, 1 to 45"},
+        {"a number too large for a float",
+         nullptr,
+         {"--set", "car.drive.torque=1e300"},
+         "--set: car.drive.torque: 1e+300 is out of its range, 0 to 2000"},
+        {"a setting that breaks the car beside the other fields' defaults",
+         nullptr,
+         {"--set", "car.chassis.width=3"},
+         "--set: car.chassis.width: 3 puts the wheels into the chassis: car.half_track, 1.5, must "
+         "be at least"},
+        {"a file's field that breaks the car beside the others' defaults",
+         "[car.deck]\n\nthickness = 1\n",
+         {"--car", "car.toml"},
+         "--car car.toml, line 3: car.deck.thickness: 1 puts the deck into the wheels"},
         {"a setting over a file, out of range",
          "[car.drive]\ntorque = 340\n",
          {"--car", "car.toml", "--set", "car.wheels.friction=3"},
@@ -188,6 +225,9 @@ TEST(DriveCar, BadDescriptionsAndSettingsExitTwoNamingTheLineAndTheFieldAndWrite
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.rfind("tolvane-drive: ", 0), 0u) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        // Short excerpts only, whatever the input: the reader shows a few
+        // hundred characters of a problem at most.
+        EXPECT_LT(result.err.size(), 500u) << result.err;
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
         EXPECT_TRUE(std::all_of(result.err.begin(), result.err.end(), [](char ch) {
             return ch == '\n' || (ch >= ' ' && ch < 0x7f);

@@ -904,6 +904,16 @@ TEST(Replay, RecordingsThatAreBadOrCutShortGiveTheirStatusAndOneLine)
          {},
          2,
          "line 4: car.drive.torqe: unknown field (the nearest known name is car.drive.torque)"},
+        // Shown raw before: the message ended at the first zero byte.
+        {"a car of a field with bytes of no text",
+         header() + "car car.wh" + std::string(3, '\0') +
+             "\x01"
+             "eel_radius 1.2\n" +
+             start + steps,
+         {},
+         2,
+         "line 4: car.wh????eel_radius: unknown field (the nearest known name is "
+         "car.wheel_radius)"},
         {"a car described after the first step",
          good + "car car.drive.torque 340\n",
          {},
@@ -1049,6 +1059,9 @@ TEST(Replay, RecordingsThatAreBadOrCutShortGiveTheirStatusAndOneLine)
         EXPECT_EQ(result.err.rfind("tolvane-drive: ", 0), 0u) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_TRUE(std::all_of(result.err.begin(), result.err.end(), [](char ch) {
+            return ch == '\n' || (ch >= ' ' && ch < 0x7f);
+        })) << result.err;
         // Refused, it writes nothing; replayed, its outputs (up to a
         // checkpoint that differs).
         const std::vector<std::string> written =

@@ -1,7 +1,7 @@
 // Fuzz target: tolvane-drive's command line, the words of the input (split
 // at its zero bytes) read by the tool's own option reader in a scratch
-// folder that holds a script, a recording and a folder. It takes the words
-// or says what is wrong in one line.
+// folder that holds a script, a recording, a car description (car.toml)
+// and a folder. It takes the words or says what is wrong in one line.
 
 #include "tests/fuzz/FuzzInput.h"
 #include "tools/drive/DriveOptions.h"

@@ -42,8 +42,8 @@ const std::string& inputFile(const std::uint8_t* data, std::size_t size)
 namespace {
 
 /// A folder of the fuzz target's own, made empty at the first call and the
-/// working directory from then on, holding a script, a recording and a
-/// folder for the command lines to name.
+/// working directory from then on, holding a script, a recording, a car
+/// description and a folder for the command lines to name.
 void enterScratchFolder()
 {
     static bool entered = false;
@@ -58,6 +58,7 @@ void enterScratchFolder()
     fs::create_directory("shots");
     std::ofstream("drive.txt") << "up 1; none 0.5\n";
     std::ofstream("session.rec") << "tolvane-recording 2\nprogram x\n";
+    std::ofstream("car.toml") << "[car.drive]\ntorque = 340\n";
     // Removed when the process ends, with whatever the inputs left in it.
     static struct Remove {
         std::string path;

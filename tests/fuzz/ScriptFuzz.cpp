@@ -1,6 +1,7 @@
 // Fuzz target: a drive script as the command line gives it, read by the
 // drive tool's own reader. Whatever the text, the reader returns steps or
-// one error; a script it takes has a frame count that does not run back.
+// one error; in a script it takes the steps' frames never run back, but
+// to 0 after a restart, where the script's clock starts again.
 
 #include "tests/fuzz/FuzzInput.h"
 #include "tools/drive/DriveScript.h"
@@ -21,11 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    // Frames count on from the start, and from 0 again after a restart.
     const std::vector<long> first = script.firstFrames(1.0 / 60.0);
     const std::vector<DriveScript::Step>& steps = script.getSteps();
     for (size_t i = 1; i < first.size(); ++i)
-        if (first[i] < first[i - 1] && !steps[i - 1].restart)
+        if (steps[i - 1].restart ? first[i] != 0 : first[i] < first[i - 1])
             std::abort();
     if (script.summary().empty())
         std::abort();
