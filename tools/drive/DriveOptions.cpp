@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Frame intervals from a tenth of a millisecond to a second: the engine
-// integrates in 0.02 s steps whatever the interval, and the recorder keeps
+// integrates in 0.02 s steps whatever the interval, and the outputs see
 // every frame, so a smaller interval only costs memory and time.
 constexpr double minDt = 1e-4;
 constexpr double maxDt = 1.0;

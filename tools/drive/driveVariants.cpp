@@ -4,9 +4,9 @@
 #include "tools/drive/DriveOptions.h"
 #include "tools/drive/DriveProgress.h"
 #include "tools/drive/DriveRecord.h"
-#include "tools/drive/DriveRecorder.h"
 #include "tools/drive/DriveScript.h"
 #include "tools/drive/DriveSummary.h"
+#include "tools/drive/HeadlessDrive.h"
 #include "tools/drive/TrackPlot.h"
 #include "tools/drive/VariantDrives.h"
 #include "tools/drive/savePng.h"
@@ -91,13 +91,13 @@ int driveVariants(const DriveOptions& options, const DriveScript& script, const 
     // The plot's map reads the ground and the ramp of a scene built as each
     // variant's is; the CSV is checked before any variant runs.
     const bool plotting = !options.plotPath.empty();
-    std::unique_ptr<DriveRecorder> scene;
+    std::unique_ptr<HeadlessDrive> scene;
     std::unique_ptr<TrackPlot> plot;
     DriveRecord::Settings settings;
     settings.dt = dt;
     settings.frames = frames;
     if (plotting) {
-        scene = std::make_unique<DriveRecorder>(options.ground, variants.front().description);
+        scene = std::make_unique<HeadlessDrive>(options.ground, variants.front().description);
         plot = std::make_unique<TrackPlot>(scene->getScene());
         settings = plot->recordSettings(options.plotWidth, options.plotHeight, dt, frames);
     }

@@ -15,11 +15,11 @@
 #include "tools/drive/DriveOptions.h"
 #include "tools/drive/DriveProgress.h"
 #include "tools/drive/DriveRecord.h"
-#include "tools/drive/DriveRecorder.h"
 #include "tools/drive/DriveScript.h"
 #include "tools/drive/DriveSummary.h"
 #include "tools/drive/FrameFiles.h"
 #include "tools/drive/FrameRenderer.h"
+#include "tools/drive/HeadlessDrive.h"
 #include "tools/drive/ReplayDrive.h"
 #include "tools/drive/TrackPlot.h"
 #include "tools/drive/VariantChannel.h"
@@ -206,8 +206,8 @@ int main(int argc, char** argv)
     // Lives until the process ends, with the World and the scene it holds;
     // the static keeps them reachable for the leak checker.
     // A replay's cars are those the session was driven with.
-    static DriveRecorder* const recorder =
-        new DriveRecorder(options.ground, replaying ? recording.getDescription()
+    static HeadlessDrive* const drive =
+        new HeadlessDrive(options.ground, replaying ? recording.getDescription()
                                                     : options.variants.all().front().description);
     const long totalFrames = replaying ? ReplayDrive::frameCount(recording) : script.frameCount(dt);
     // The CSV samples each stretch between restarts as a drive of its own.
@@ -220,7 +220,7 @@ int main(int argc, char** argv)
     // kept from the first.
     std::unique_ptr<ProgramOverlay> overlay;
     if (options.physicsView || options.panel || options.camera != CameraRig::Follow) {
-        overlay = std::make_unique<ProgramOverlay>(*recorder->getWorld(), recorder->getScene());
+        overlay = std::make_unique<ProgramOverlay>(*drive->getWorld(), drive->getScene());
         overlay->getOverlay().setPhysicsViewShown(options.physicsView);
         overlay->getOverlay().setPanelShown(options.panel);
         CameraRig& cameras = overlay->getOverlay().getCameraRig();
@@ -228,8 +228,8 @@ int main(int argc, char** argv)
         cameras.setOrbit(options.orbit);
         renderer->setOverlay(&overlay->getOverlay());
         // A replay's cars built again at a restart: the frames show them.
-        recorder->getProgram().whenRebuilt(
-            [&overlay] { overlay->setWorld(*recorder->getWorld(), recorder->getScene()); });
+        drive->getProgram().whenRebuilt(
+            [&overlay] { overlay->setWorld(*drive->getWorld(), drive->getScene()); });
     }
 
     // Kept as driven, in memory that does not grow with the drive: the
@@ -240,10 +240,10 @@ int main(int argc, char** argv)
     settings.dt = dt;
     settings.frames = totalFrames;
     if (plotting) {
-        plot = std::make_unique<TrackPlot>(recorder->getScene());
+        plot = std::make_unique<TrackPlot>(drive->getScene());
         settings = plot->recordSettings(options.plotWidth, options.plotHeight, dt, totalFrames);
     }
-    DriveRecord record(static_cast<int>(recorder->getWorld()->cars.size()), settings);
+    DriveRecord record(static_cast<int>(drive->getWorld()->cars.size()), settings);
 
     // The CSV is written as the drive goes. On standard output, a reader
     // that went away ends it quietly: the drive goes on for the other
@@ -276,7 +276,7 @@ int main(int argc, char** argv)
 
     // A drive whose figures mean nothing ends where that began. A variant's
     // process hands its drive to the one that started it instead.
-    const DriveCheck check(recorder->getProgram());
+    const DriveCheck check(drive->getProgram());
     std::string failure;
     long failedFrame = 0;
     std::unique_ptr<VariantChannel> channel;
@@ -286,7 +286,7 @@ int main(int argc, char** argv)
     long frameNumber = 0;
     long framesTaken = 0;
     long lastFrame = 0;
-    DriveRecorder::Listener listener;
+    HeadlessDrive::Listener listener;
     listener.stepStarts = [&](const DriveScript::Step& step) {
         record.addStepStart(step.text);
         if (channel && !channel->stepStarts(step.text))
@@ -319,7 +319,7 @@ int main(int argc, char** argv)
         }
         if (frames && frame > 0 && frame % options.everyFrames == 0 &&
             !savePng(FrameFiles::path(options.framesDir, ++frameNumber),
-                     renderer->render(recorder->getWorld()->root), error))
+                     renderer->render(drive->getWorld()->root), error))
             return false;
         progress.update(framesTaken++ * dt);
         return true;
@@ -329,14 +329,14 @@ int main(int argc, char** argv)
     std::unique_ptr<ReplayDrive> replay;
     bool driven = false;
     if (replaying) {
-        replay = std::make_unique<ReplayDrive>(*recorder, recording, recordingLines);
+        replay = std::make_unique<ReplayDrive>(*drive, recording, recordingLines);
         replayed = replay->run(listener, differs);
         // Found before any step: nothing is written.
         if (replayed == SessionReplay::Result::CannotReplay)
             return fail(badInput, "--replay " + replayName + ": " + differs);
         driven = replayed != SessionReplay::Result::Stopped;
     } else {
-        driven = recorder->run(script, dt, listener);
+        driven = drive->run(script, dt, listener);
     }
     progress.clear();
     if (StopRequest::received() != 0) {
