@@ -9,20 +9,21 @@ constexpr int readerGoneStatus = 1;
 
 } // namespace
 
-void ChannelOutput::step(const DriveScript::Step& step)
+void ChannelOutput::step(size_t, const DriveScript::Step& step)
 {
     if (!channel.stepStarts(step.text))
         std::exit(readerGoneStatus);
 }
 
-bool ChannelOutput::frame(long frame, const std::vector<CarState>& cars, int active, std::string&)
+bool ChannelOutput::frame(size_t, long frame, const std::vector<CarState>& cars, int active,
+                          std::string&)
 {
     if (!channel.frame(frame, cars, active))
         std::exit(readerGoneStatus);
     return true;
 }
 
-bool ChannelOutput::finish(const std::string& failure, std::string&)
+bool ChannelOutput::finish(const std::vector<std::string>& failures, std::string&)
 {
-    return failure.empty() ? channel.ended() : channel.failed(failure);
+    return failures.front().empty() ? channel.ended() : channel.failed(failures.front());
 }

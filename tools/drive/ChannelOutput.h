@@ -10,11 +10,11 @@ class ChannelOutput : public DriveOutput {
 public:
     explicit ChannelOutput(int fd) : channel(fd) {}
 
-    void step(const DriveScript::Step& step) override;
-    bool frame(long frame, const std::vector<CarState>& cars, int active,
+    void step(size_t variant, const DriveScript::Step& step) override;
+    bool frame(size_t variant, long frame, const std::vector<CarState>& cars, int active,
                std::string& error) override;
     /// False, without a message, if the end could not be handed on.
-    bool finish(const std::string& failure, std::string& error) override;
+    bool finish(const std::vector<std::string>& failures, std::string& error) override;
 
 private:
     VariantChannel channel;

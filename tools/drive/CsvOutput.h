@@ -2,6 +2,7 @@
 
 #include "tools/drive/CsvWriter.h"
 #include "tools/drive/DriveOutput.h"
+#include "tools/drive/HeldRows.h"
 #include "tools/support/OutputFile.h"
 
 #include <memory>
@@ -11,17 +12,19 @@ struct DriveSetup;
 /// --csv: the cars' rows written as the drive goes (CsvWriter), each
 /// stretch between restarts sampled as a drive of its own. On standard
 /// output, a reader that went away ends it quietly: the drive goes on for
-/// the plot and the frames, if asked for, and otherwise ends there.
+/// the plot and the frames, if asked for, and otherwise ends there. Several
+/// variants' rows are kept aside as they drive, and written one variant
+/// after another, with the variant column, once all have ended.
 class CsvOutput : public DriveOutput {
 public:
     explicit CsvOutput(const DriveSetup& setup);
 
     bool begin(std::string& error) override;
-    void step(const DriveScript::Step& step) override;
-    bool frame(long frame, const std::vector<CarState>& cars, int active,
+    void step(size_t variant, const DriveScript::Step& step) override;
+    bool frame(size_t variant, long frame, const std::vector<CarState>& cars, int active,
                std::string& error) override;
     std::string stop() override;
-    bool finish(const std::string& failure, std::string& error) override;
+    bool finish(const std::vector<std::string>& failures, std::string& error) override;
     bool readerGone() const override { return gone; }
 
 private:
@@ -31,7 +34,10 @@ private:
 
     const DriveSetup& setup;
     OutputFile file;
-    std::unique_ptr<CsvWriter> writer;
+    /// One for a single drive, writing into file; one a variant, writing
+    /// into its held rows.
+    std::vector<std::unique_ptr<CsvWriter>> writers;
+    std::vector<std::unique_ptr<HeldRows>> held;
     size_t segment = 0;
     bool gone = false;
 };

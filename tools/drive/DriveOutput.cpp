@@ -5,9 +5,9 @@ bool DriveOutput::begin(std::string&)
     return true;
 }
 
-void DriveOutput::step(const DriveScript::Step&) {}
+void DriveOutput::step(size_t, const DriveScript::Step&) {}
 
-bool DriveOutput::frame(long, const std::vector<CarState>&, int, std::string&)
+bool DriveOutput::frame(size_t, long, const std::vector<CarState>&, int, std::string&)
 {
     return true;
 }
@@ -19,7 +19,7 @@ std::string DriveOutput::stop()
     return "";
 }
 
-bool DriveOutput::finish(const std::string&, std::string&)
+bool DriveOutput::finish(const std::vector<std::string>&, std::string&)
 {
     return true;
 }

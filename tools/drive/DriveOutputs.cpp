@@ -30,11 +30,16 @@ DriveOutputs::DriveOutputs(const DriveSetup& setup)
         plot = std::make_unique<PlotOutput>(setup);
         settings = plot->recordSettings();
     }
-    auto record = std::make_unique<RecordOutput>(
-        static_cast<int>(setup.drive.getWorld()->cars.size()), settings);
-    const DriveRecord& kept = record->get();
+    // A single drive's cars are the scene's; each variant's are known at
+    // its first frame.
+    const size_t variants = options.variants.size();
+    auto record = variants > 1
+                      ? std::make_unique<RecordOutput>(variants, settings)
+                      : std::make_unique<RecordOutput>(
+                            static_cast<int>(setup.drive->getWorld()->cars.size()), settings);
+    const RecordOutput& kept = *record;
     if (plot)
-        plot->setRecord(kept);
+        plot->setRecords(kept);
     const bool written =
         !options.csvPath.empty() || !options.plotPath.empty() || !options.framesDir.empty();
 
@@ -49,7 +54,7 @@ DriveOutputs::DriveOutputs(const DriveSetup& setup)
     outputs.push_back(std::make_unique<ProgressOutput>(setup));
     // Without any output, what happened in a few lines.
     if (!written)
-        outputs.push_back(std::make_unique<SummaryOutput>(kept));
+        outputs.push_back(std::make_unique<SummaryOutput>(options.variants, kept));
 }
 
 DriveOutputs::~DriveOutputs() = default;
@@ -62,17 +67,17 @@ bool DriveOutputs::begin(std::string& error)
     return true;
 }
 
-void DriveOutputs::step(const DriveScript::Step& step)
+void DriveOutputs::step(size_t variant, const DriveScript::Step& step)
 {
     for (const auto& output : outputs)
-        output->step(step);
+        output->step(variant, step);
 }
 
-bool DriveOutputs::frame(long frame, const std::vector<CarState>& cars, int active,
+bool DriveOutputs::frame(size_t variant, long frame, const std::vector<CarState>& cars, int active,
                          std::string& error)
 {
     for (const auto& output : outputs)
-        if (!output->frame(frame, cars, active, error))
+        if (!output->frame(variant, frame, cars, active, error))
             return false;
     return true;
 }
@@ -91,10 +96,10 @@ std::string DriveOutputs::stop()
     return stays;
 }
 
-bool DriveOutputs::finish(const std::string& failure, std::string& error)
+bool DriveOutputs::finish(const std::vector<std::string>& failures, std::string& error)
 {
     for (const auto& output : outputs)
-        if (!output->finish(failure, error))
+        if (!output->finish(failures, error))
             return false;
     return true;
 }

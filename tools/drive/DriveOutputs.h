@@ -19,11 +19,12 @@ public:
     /// As DriveOutput's, for each output in turn; the first that fails ends
     /// the call.
     bool begin(std::string& error);
-    void step(const DriveScript::Step& step);
-    bool frame(long frame, const std::vector<CarState>& cars, int active, std::string& error);
+    void step(size_t variant, const DriveScript::Step& step);
+    bool frame(size_t variant, long frame, const std::vector<CarState>& cars, int active,
+               std::string& error);
     void driveEnds();
     std::string stop();
-    bool finish(const std::string& failure, std::string& error);
+    bool finish(const std::vector<std::string>& failures, std::string& error);
     /// Whether any output's reader on standard output went away.
     bool readerGone() const;
 

@@ -10,8 +10,12 @@ class HeadlessDrive;
 /// they watch, and its frames.
 struct DriveSetup {
     const DriveOptions& options;
-    HeadlessDrive& drive;
-    /// The frame interval, seconds, and the frames after frame 0.
+    /// The scene driven; for several variants, each driven in a process of
+    /// its own, a scene built as theirs are, which the plot maps (null
+    /// without --plot).
+    HeadlessDrive* drive;
+    /// The frame interval, seconds, and the frames after frame 0 (of each
+    /// variant).
     double dt;
     long totalFrames;
     /// The frames from the start to the first restart, and from each

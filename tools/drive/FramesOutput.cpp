@@ -19,7 +19,7 @@ FramesOutput::FramesOutput(const DriveSetup& setup) : setup(setup)
     // Made before the drive, so that each step's contacts are kept from
     // the first.
     if (options.physicsView || options.panel || options.camera != CameraRig::Follow) {
-        HeadlessDrive& drive = setup.drive;
+        HeadlessDrive& drive = *setup.drive;
         overlay = std::make_unique<ProgramOverlay>(*drive.getWorld(), drive.getScene());
         overlay->getOverlay().setPhysicsViewShown(options.physicsView);
         overlay->getOverlay().setPanelShown(options.panel);
@@ -35,12 +35,12 @@ FramesOutput::FramesOutput(const DriveSetup& setup) : setup(setup)
 
 FramesOutput::~FramesOutput() = default;
 
-bool FramesOutput::frame(long frame, const std::vector<CarState>&, int, std::string& error)
+bool FramesOutput::frame(size_t, long frame, const std::vector<CarState>&, int, std::string& error)
 {
     const DriveOptions& options = setup.options;
     return frame == 0 || frame % options.everyFrames != 0 ||
            savePng(FrameFiles::path(options.framesDir, ++written),
-                   setup.renderer->render(setup.drive.getWorld()->root), error);
+                   setup.renderer->render(setup.drive->getWorld()->root), error);
 }
 
 std::string FramesOutput::stop()
@@ -48,7 +48,7 @@ std::string FramesOutput::stop()
     return " but the frames drawn until then";
 }
 
-bool FramesOutput::finish(const std::string&, std::string& error)
+bool FramesOutput::finish(const std::vector<std::string>&, std::string& error)
 {
     // An earlier, longer run's frames would read as this one's.
     return FrameFiles::removeAfter(setup.options.framesDir, written, error);

@@ -11,14 +11,14 @@ struct DriveSetup;
 /// files, with the window's panel and physics view over it when asked for.
 class FramesOutput : public DriveOutput {
 public:
-    /// The setup's renderer must be ready.
+    /// The setup's renderer must be ready; one drive, not variants.
     explicit FramesOutput(const DriveSetup& setup);
     ~FramesOutput() override;
 
-    bool frame(long frame, const std::vector<CarState>& cars, int active,
+    bool frame(size_t variant, long frame, const std::vector<CarState>& cars, int active,
                std::string& error) override;
     std::string stop() override;
-    bool finish(const std::string& failure, std::string& error) override;
+    bool finish(const std::vector<std::string>& failures, std::string& error) override;
 
 private:
     const DriveSetup& setup;

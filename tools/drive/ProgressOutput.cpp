@@ -16,13 +16,24 @@ bool shown(const DriveOptions& options)
 } // namespace
 
 ProgressOutput::ProgressOutput(const DriveSetup& setup)
-    : progress(setup.totalFrames * setup.dt, shown(setup.options)), dt(setup.dt)
+    : progress(static_cast<double>(setup.options.variants.size()) * setup.totalFrames * setup.dt,
+               shown(setup.options)),
+      dt(setup.dt)
 {
+    if (setup.options.variants.size() > 1)
+        done.assign(setup.options.variants.size(), 0.0);
 }
 
-bool ProgressOutput::frame(long, const std::vector<CarState>&, int, std::string&)
+bool ProgressOutput::frame(size_t variant, long frame, const std::vector<CarState>&, int,
+                           std::string&)
 {
-    progress.update(frames++ * dt);
+    if (done.empty()) {
+        progress.update(frames++ * dt);
+        return true;
+    }
+    doneSum += frame * dt - done[variant];
+    done[variant] = frame * dt;
+    progress.update(doneSum);
     return true;
 }
 

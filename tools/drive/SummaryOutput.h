@@ -2,17 +2,23 @@
 
 #include "tools/drive/DriveOutput.h"
 
-class DriveRecord;
+class DriveVariants;
+class RecordOutput;
 
 /// What a drive without any other output prints at its end: a few lines
-/// of what the cars did (DriveSummary).
+/// of what the cars did (DriveSummary), under each variant's name when
+/// there are several.
 class SummaryOutput : public DriveOutput {
 public:
-    /// record must outlive the summary.
-    explicit SummaryOutput(const DriveRecord& record) : record(record) {}
+    /// Both must outlive the summary.
+    SummaryOutput(const DriveVariants& variants, const RecordOutput& records)
+        : variants(variants), records(records)
+    {
+    }
 
-    bool finish(const std::string& failure, std::string& error) override;
+    bool finish(const std::vector<std::string>& failures, std::string& error) override;
 
 private:
-    const DriveRecord& record;
+    const DriveVariants& variants;
+    const RecordOutput& records;
 };

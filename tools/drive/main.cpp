@@ -202,7 +202,7 @@ int main(int argc, char** argv)
     const long totalFrames = replaying ? ReplayDrive::frameCount(recording) : script.frameCount(dt);
     // The CSV samples each stretch between restarts as a drive of its own.
     const DriveSetup setup{options,
-                           *drive,
+                           drive,
                            dt,
                            totalFrames,
                            replaying ? ReplayDrive::segmentFrames(recording)
@@ -225,7 +225,7 @@ int main(int argc, char** argv)
     long failedFrame = 0;
     long lastFrame = 0;
     HeadlessDrive::Listener listener;
-    listener.stepStarts = [&](const DriveScript::Step& step) { outputs.step(step); };
+    listener.stepStarts = [&](const DriveScript::Step& step) { outputs.step(0, step); };
     // Ctrl-C stops the drive at its next frame: every frame is at most a
     // step of World::maxInterval, simulated in a few milliseconds.
     StopRequest::install();
@@ -238,7 +238,7 @@ int main(int argc, char** argv)
             return false;
         }
         lastFrame = frame;
-        return outputs.frame(frame, cars, active, error);
+        return outputs.frame(0, frame, cars, active, error);
     };
     SessionReplay::Result replayed = SessionReplay::Result::Replayed;
     std::string differs;
@@ -266,10 +266,10 @@ int main(int argc, char** argv)
     }
     // A variant's process: what it drove is the other process's to write.
     if (options.variantPipe >= 0)
-        return outputs.finish(failure, error) ? (failure.empty() ? 0 : 1) : writeFailed;
+        return outputs.finish({failure}, error) ? (failure.empty() ? 0 : 1) : writeFailed;
     if (!driven && failure.empty())
         return writeFailure();
-    if (!outputs.finish(failure, error))
+    if (!outputs.finish({failure}, error))
         return fail(writeFailed, error);
     if (outputs.readerGone())
         StandardOutput::endAsBrokenPipe();
