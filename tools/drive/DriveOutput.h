@@ -27,7 +27,8 @@ public:
     virtual void step(size_t variant, const DriveScript::Step& step);
     /// Frame 0 (the scene as assembled, and again as restarted) and after
     /// every frame: each car's state and the active car (-1 for none). False
-    /// ends the drive, with error set (or empty when readerGone says why).
+    /// ends the drive, with error set; readerGone then says whether it was
+    /// only standard output's reader that went away.
     virtual bool frame(size_t variant, long frame, const std::vector<CarState>& cars, int active,
                        std::string& error);
     /// Right after the last frame, however the drive ended.

@@ -27,7 +27,6 @@
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
-#include <Inventor/nodes/SoSeparator.h>
 
 #include <QDir>
 #include <QGuiApplication>
