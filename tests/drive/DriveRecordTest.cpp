@@ -7,9 +7,9 @@
 
 #include "tools/drive/DriveRecord.h"
 #include "objects/Car.h"
-#include "tools/drive/DriveRecorder.h"
 #include "tools/drive/DriveScript.h"
 #include "tools/drive/DriveSummary.h"
+#include "tools/drive/HeadlessDrive.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -133,20 +133,20 @@ TEST(DriveRecord, AFiveMinuteDriveOfTheRealSceneHoldsNoMoreThanItsCaps)
     // held, kept as the plot of a 3000-pixel picture keeps it.
     SoDB::init();
     SoInput::addDirectoryFirst(TOLVANE_DATA_DIRECTORY);
-    DriveRecorder recorder;
+    HeadlessDrive drive;
     DriveScript script;
     std::string error;
     long line = 0;
     ASSERT_TRUE(DriveScript::parse("up+left 300", script, error, line)) << error;
     const long frames = script.frameCount(frame);
     DriveRecord record(2, plotSettings(frames));
-    DriveRecorder::Listener listener;
+    HeadlessDrive::Listener listener;
     listener.stepStarts = [&](const DriveScript::Step& step) { record.addStepStart(step.text); };
     listener.frame = [&](long, const std::vector<CarState>& cars, int active) {
         record.addFrame(cars, active);
         return true;
     };
-    ASSERT_TRUE(recorder.run(script, frame, listener));
+    ASSERT_TRUE(drive.run(script, frame, listener));
     const size_t bytes = record.storedBytes();
     std::printf("%ld frames, %.1f units driven, %.2f MB held, %zu track points\n", frames,
                 record.car(1).distance, bytes / 1048576.0, record.car(1).track.size());
@@ -186,8 +186,8 @@ TEST(DriveSummary, NamesWhatACarEndedOnFromItsChassisAxes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DriveRecorder recorder;
-        World& world = *recorder.getWorld();
+        HeadlessDrive drive;
+        World& world = *drive.getWorld();
         Car& car = *world.activeCar;
         car.setDown(c.lie * SbRotation(SbVec3f(0, 1, 0), 40 * degrees), SbVec3f(32, 0, 60));
         DriveRecord::Settings settings;
@@ -195,7 +195,7 @@ TEST(DriveSummary, NamesWhatACarEndedOnFromItsChassisAxes)
         DriveRecord record(static_cast<int>(world.cars.size()), settings);
         std::vector<CarState> states;
         for (Car* each : world.cars)
-            states.push_back(recorder.stateOf(each, 0.0));
+            states.push_back(drive.stateOf(each, 0.0));
         record.addFrame(states, 1);
         std::ostringstream out;
         DriveSummary::print(out, record);

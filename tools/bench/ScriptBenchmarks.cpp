@@ -7,8 +7,8 @@
 #include "tools/bench/ThreadCpuClock.h"
 #include "tools/bench/scenes/WorldRelease.h"
 #include "tools/drive/DriveRecord.h"
-#include "tools/drive/DriveRecorder.h"
 #include "tools/drive/DriveScript.h"
+#include "tools/drive/HeadlessDrive.h"
 
 #include "app/World.h"
 
@@ -38,21 +38,21 @@ DriveScript parsed(const std::string& text)
 /// left out.
 double driveSeconds(const DriveScript& script)
 {
-    DriveRecorder recorder;
+    HeadlessDrive drive;
     DriveRecord::Settings settings;
     settings.dt = frame;
     settings.frames = script.frameCount(frame);
-    DriveRecord record(static_cast<int>(recorder.getWorld()->cars.size()), settings);
-    DriveRecorder::Listener listener;
+    DriveRecord record(static_cast<int>(drive.getWorld()->cars.size()), settings);
+    HeadlessDrive::Listener listener;
     listener.stepStarts = [&](const DriveScript::Step& step) { record.addStepStart(step.text); };
     listener.frame = [&](long, const std::vector<CarState>& cars, int active) {
         record.addFrame(cars, active);
         return true;
     };
     const double start = threadCpuSeconds();
-    recorder.run(script, frame, listener);
+    drive.run(script, frame, listener);
     const double seconds = threadCpuSeconds() - start;
-    releaseWorld(recorder.getWorld(), &recorder.getScene());
+    releaseWorld(drive.getWorld(), &drive.getScene());
     return seconds;
 }
 

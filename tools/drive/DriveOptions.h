@@ -85,6 +85,7 @@ public:
     static std::string usage();
 
 private:
-    /// No two outputs may name one file, links included.
-    bool checkDistinctOutputs(std::string& error) const;
+    /// Whether the option is one that takes a value (--name VALUE or
+    /// --name=VALUE).
+    static bool takesValue(const std::string& name);
 };

@@ -8,16 +8,16 @@
 // A car righted in the window is righted by the window's own operation, a
 // setting changed as the window changed it, and the cars built again as
 // the window built them, each on the world of the moment.
-ReplayDrive::ReplayDrive(DriveRecorder& recorder, const Recording& recording, LineReader& lines)
-    : recorder(recorder),
-      replay(*recorder.getWorld(), recording, lines, [&recorder] { recorder.rightActiveCar(); })
+ReplayDrive::ReplayDrive(HeadlessDrive& drive, const Recording& recording, LineReader& lines)
+    : drive(drive),
+      replay(*drive.getWorld(), recording, lines, [&drive] { drive.rightActiveCar(); })
 {
-    replay.setSettingChange([&recorder](const std::string& field, double value) {
-        return recorder.getTuning().apply(field, value);
+    replay.setSettingChange([&drive](const std::string& field, double value) {
+        return drive.getTuning().apply(field, value);
     });
-    replay.setRebuild([&recorder](const CarDescription& description) {
-        recorder.getProgram().rebuild(description);
-        return recorder.getWorld();
+    replay.setRebuild([&drive](const CarDescription& description) {
+        drive.getProgram().rebuild(description);
+        return drive.getWorld();
     });
 }
 
@@ -47,7 +47,7 @@ long ReplayDrive::frameCount(const Recording& recording)
     return frames;
 }
 
-SessionReplay::Result ReplayDrive::run(const DriveRecorder::Listener& listener,
+SessionReplay::Result ReplayDrive::run(const HeadlessDrive::Listener& listener,
                                        std::string& message)
 {
     frame = 0;
@@ -76,13 +76,13 @@ SessionReplay::Result ReplayDrive::run(const DriveRecorder::Listener& listener,
     return replay.run(steps, message);
 }
 
-bool ReplayDrive::report(const DriveRecorder::Listener& listener)
+bool ReplayDrive::report(const HeadlessDrive::Listener& listener)
 {
-    const World* world = recorder.getWorld();
+    const World* world = drive.getWorld();
     states.clear();
     int active = -1;
     for (size_t i = 0; i < world->cars.size(); ++i) {
-        states.push_back(recorder.stateOf(world->cars[i], replay.secondsTaken() - restartedAt));
+        states.push_back(drive.stateOf(world->cars[i], replay.secondsTaken() - restartedAt));
         if (world->cars[i] == world->activeCar)
             active = static_cast<int>(i);
     }

@@ -3,44 +3,33 @@
 // terrain, and the follow camera's view as numbered frames. See --help.
 
 #include "app/CarDescriptionText.h"
-#include "app/ProgramOverlay.h"
 #include "app/ProgramVersion.h"
 #include "app/ProgramWorld.h"
 #include "app/Recording.h"
 #include "app/Scene.h"
 #include "app/World.h"
 #include "app/imageFolders.h"
-#include "tools/drive/CsvWriter.h"
 #include "tools/drive/DriveCheck.h"
 #include "tools/drive/DriveOptions.h"
-#include "tools/drive/DriveProgress.h"
-#include "tools/drive/DriveRecord.h"
-#include "tools/drive/DriveRecorder.h"
+#include "tools/drive/DriveOutputs.h"
 #include "tools/drive/DriveScript.h"
-#include "tools/drive/DriveSummary.h"
-#include "tools/drive/FrameFiles.h"
+#include "tools/drive/DriveSetup.h"
 #include "tools/drive/FrameRenderer.h"
+#include "tools/drive/HeadlessDrive.h"
 #include "tools/drive/ReplayDrive.h"
-#include "tools/drive/TrackPlot.h"
-#include "tools/drive/VariantChannel.h"
 #include "tools/drive/driveVariants.h"
-#include "tools/drive/savePng.h"
 #include "tools/support/Excerpt.h"
 #include "tools/support/ImageFile.h"
 #include "tools/support/LineReader.h"
 #include "tools/support/OutputFile.h"
 #include "tools/support/StandardOutput.h"
 #include "tools/support/StopRequest.h"
-#include "window/Overlay.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
-#include <Inventor/nodes/SoSeparator.h>
 
 #include <QDir>
 #include <QGuiApplication>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -206,97 +195,36 @@ int main(int argc, char** argv)
     // Lives until the process ends, with the World and the scene it holds;
     // the static keeps them reachable for the leak checker.
     // A replay's cars are those the session was driven with.
-    static DriveRecorder* const recorder =
-        new DriveRecorder(options.ground, replaying ? recording.getDescription()
+    static HeadlessDrive* const drive =
+        new HeadlessDrive(options.ground, replaying ? recording.getDescription()
                                                     : options.variants.all().front().description);
     const long totalFrames = replaying ? ReplayDrive::frameCount(recording) : script.frameCount(dt);
     // The CSV samples each stretch between restarts as a drive of its own.
-    const std::vector<long> segments =
-        replaying ? ReplayDrive::segmentFrames(recording) : script.segmentFrames(dt);
-    size_t segment = 0;
-
-    // The window's panel and physics view over the frames, as F1 and F2
-    // show them; made before the drive, so that each step's contacts are
-    // kept from the first.
-    std::unique_ptr<ProgramOverlay> overlay;
-    if (options.physicsView || options.panel || options.camera != CameraRig::Follow) {
-        overlay = std::make_unique<ProgramOverlay>(*recorder->getWorld(), recorder->getScene());
-        overlay->getOverlay().setPhysicsViewShown(options.physicsView);
-        overlay->getOverlay().setPanelShown(options.panel);
-        CameraRig& cameras = overlay->getOverlay().getCameraRig();
-        cameras.setMode(options.camera);
-        cameras.setOrbit(options.orbit);
-        renderer->setOverlay(&overlay->getOverlay());
-        // A replay's cars built again at a restart: the frames show them.
-        recorder->getProgram().whenRebuilt(
-            [&overlay] { overlay->setWorld(*recorder->getWorld(), recorder->getScene()); });
-    }
-
-    // Kept as driven, in memory that does not grow with the drive: the
-    // plot's thinned tracks and time columns, the summary's figures.
-    const bool plotting = !options.plotPath.empty();
-    std::unique_ptr<TrackPlot> plot;
-    DriveRecord::Settings settings;
-    settings.dt = dt;
-    settings.frames = totalFrames;
-    if (plotting) {
-        plot = std::make_unique<TrackPlot>(recorder->getScene());
-        settings = plot->recordSettings(options.plotWidth, options.plotHeight, dt, totalFrames);
-    }
-    DriveRecord record(static_cast<int>(recorder->getWorld()->cars.size()), settings);
-
-    // The CSV is written as the drive goes. On standard output, a reader
-    // that went away ends it quietly: the drive goes on for the other
-    // outputs, if there are any, and the program then ends as a writer
-    // into a closed pipe does.
-    OutputFile csvFile;
-    std::unique_ptr<CsvWriter> csv;
-    bool csvReaderGone = false;
-    auto csvMayStop = [&] {
-        if (!csvFile.standardOutputGone())
-            return false;
-        if (!plotting && !frames)
+    const DriveSetup setup{options,
+                           drive,
+                           dt,
+                           totalFrames,
+                           replaying ? ReplayDrive::segmentFrames(recording)
+                                     : script.segmentFrames(dt),
+                           renderer.get()};
+    DriveOutputs outputs(setup);
+    // A write that failed because standard output's reader went away ends
+    // the program as a writer into a closed pipe does, without a message.
+    auto writeFailure = [&] {
+        if (outputs.readerGone())
             StandardOutput::endAsBrokenPipe();
-        csv.reset();
-        csvReaderGone = true;
-        return true;
+        return fail(writeFailed, error);
     };
-    if (!options.csvPath.empty()) {
-        if (!csvFile.open(options.csvPath, error))
-            return fail(writeFailed, error);
-        csv = std::make_unique<CsvWriter>(csvFile, options.csvEvery, dt, segments.front());
-        if (!csv->begin(error) && !csvMayStop())
-            return fail(writeFailed, error);
-    }
+    if (!outputs.begin(error))
+        return writeFailure();
 
-    // Progress on a terminal, but not between rows of a CSV shown on it.
-    const bool csvOnTerminal = options.csvPath == "-" && isatty(STDOUT_FILENO) == 1;
-    DriveProgress progress(totalFrames * dt,
-                           !options.quiet && DriveProgress::terminal() && !csvOnTerminal);
-
-    // A drive whose figures mean nothing ends where that began. A variant's
-    // process hands its drive to the one that started it instead.
-    const DriveCheck check(recorder->getProgram());
+    // A drive whose figures mean nothing ends where that began.
+    const DriveCheck check(drive->getProgram());
     std::string failure;
     long failedFrame = 0;
-    std::unique_ptr<VariantChannel> channel;
-    if (options.variantPipe >= 0)
-        channel = std::make_unique<VariantChannel>(options.variantPipe);
-
-    long frameNumber = 0;
-    long framesTaken = 0;
     long lastFrame = 0;
-    DriveRecorder::Listener listener;
-    listener.stepStarts = [&](const DriveScript::Step& step) {
-        record.addStepStart(step.text);
-        if (channel && !channel->stepStarts(step.text))
-            std::exit(writeFailed); // the drive that asked for it has gone
-        if (step.restart) {
-            record.addRestart();
-            if (csv && segment + 1 < segments.size())
-                csv->restart(segments[++segment]);
-        }
-    };
+    HeadlessDrive::Listener listener;
+    listener.stepStarts = [&](const DriveScript::Step& step) { outputs.step(0, step); };
     // Ctrl-C stops the drive at its next frame: every frame is at most a
     // step of World::maxInterval, simulated in a few milliseconds.
     StopRequest::install();
@@ -308,74 +236,42 @@ int main(int argc, char** argv)
             failedFrame = frame;
             return false;
         }
-        if (channel && !channel->frame(frame, cars, active))
-            std::exit(writeFailed);
         lastFrame = frame;
-        record.addFrame(cars, active);
-        if (csv && !csv->addFrame(frame, cars, error)) {
-            progress.clear();
-            if (!csvMayStop())
-                return false;
-        }
-        if (frames && frame > 0 && frame % options.everyFrames == 0 &&
-            !savePng(FrameFiles::path(options.framesDir, ++frameNumber),
-                     renderer->render(recorder->getWorld()->root), error))
-            return false;
-        progress.update(framesTaken++ * dt);
-        return true;
+        return outputs.frame(0, frame, cars, active, error);
     };
     SessionReplay::Result replayed = SessionReplay::Result::Replayed;
     std::string differs;
     std::unique_ptr<ReplayDrive> replay;
     bool driven = false;
     if (replaying) {
-        replay = std::make_unique<ReplayDrive>(*recorder, recording, recordingLines);
+        replay = std::make_unique<ReplayDrive>(*drive, recording, recordingLines);
         replayed = replay->run(listener, differs);
         // Found before any step: nothing is written.
         if (replayed == SessionReplay::Result::CannotReplay)
             return fail(badInput, "--replay " + replayName + ": " + differs);
         driven = replayed != SessionReplay::Result::Stopped;
     } else {
-        driven = recorder->run(script, dt, listener);
+        driven = drive->run(script, dt, listener);
     }
-    progress.clear();
+    outputs.driveEnds();
     if (StopRequest::received() != 0) {
         // The outputs' temporaries go; a file they would replace stays.
-        csv.reset();
-        csvFile.discard();
+        const std::string stays = outputs.stop();
         std::fprintf(stderr,
                      "tolvane-drive: stopped by a signal after %.2f of %.2f simulated seconds; "
                      "no output was written or replaced%s\n",
-                     lastFrame * dt, totalFrames * dt,
-                     frames ? " but the frames drawn until then" : "");
+                     lastFrame * dt, totalFrames * dt, stays.c_str());
         StopRequest::endAsReceived();
     }
-    if (channel) {
-        // What it drove is the other process's to write.
-        if (failure.empty() ? channel->ended() : channel->failed(failure))
-            return failure.empty() ? 0 : 1;
-        return writeFailed;
-    }
+    // A variant's process: what it drove is the other process's to write.
+    if (options.variantPipe >= 0)
+        return outputs.finish({failure}, error) ? (failure.empty() ? 0 : 1) : writeFailed;
     if (!driven && failure.empty())
+        return writeFailure();
+    if (!outputs.finish({failure}, error))
         return fail(writeFailed, error);
-
-    if (csv && !csvFile.commit(error))
-        return fail(writeFailed, error);
-    if (plotting) {
-        if (!plot->hasRamp() && options.ground == Scene::Ground::Terrain)
-            std::fprintf(stderr,
-                         "tolvane-drive: warning: the scene has no ramp; the plot leaves it out\n");
-        const QImage image = plot->draw(record, options.plotWidth, options.plotHeight);
-        if (!savePng(options.plotPath, image, error))
-            return fail(writeFailed, error);
-    }
-    if (frames && !FrameFiles::removeAfter(options.framesDir, frameNumber, error))
-        return fail(writeFailed, error);
-    if (csvReaderGone)
+    if (outputs.readerGone())
         StandardOutput::endAsBrokenPipe();
-    // Without any output, what happened in a few lines.
-    if (options.csvPath.empty() && !plotting && !frames)
-        DriveSummary::print(std::cout, record);
     int status =
         replaying ? reportReplay(replayName, recording, *replay, replayed, differs, options.quiet)
                   : 0;

@@ -1,4 +1,4 @@
-#include "tools/drive/DriveRecorder.h"
+#include "tools/drive/HeadlessDrive.h"
 
 #include "app/CarGauges.h"
 #include "app/CarTuning.h"
@@ -8,7 +8,7 @@
 #include "app/rightCar.h"
 
 // The World and its scene live as long as the process, as in the program.
-DriveRecorder::DriveRecorder(Scene::Ground groundKind, const CarDescription& description)
+HeadlessDrive::HeadlessDrive(Scene::Ground groundKind, const CarDescription& description)
     : program(new ProgramWorld(groundKind, description))
 {
     // Stepped here at the frame interval, not by the wall clock; so is a
@@ -20,29 +20,29 @@ DriveRecorder::DriveRecorder(Scene::Ground groundKind, const CarDescription& des
     });
 }
 
-DriveRecorder::~DriveRecorder() = default;
+HeadlessDrive::~HeadlessDrive() = default;
 
-World* DriveRecorder::getWorld() const
+World* HeadlessDrive::getWorld() const
 {
     return &program->world();
 }
 
-const Scene& DriveRecorder::getScene() const
+const Scene& HeadlessDrive::getScene() const
 {
     return program->scene();
 }
 
-Scene& DriveRecorder::getScene()
+Scene& HeadlessDrive::getScene()
 {
     return program->scene();
 }
 
-CarTuning& DriveRecorder::getTuning()
+CarTuning& HeadlessDrive::getTuning()
 {
     return program->tuning();
 }
 
-CarState DriveRecorder::stateOf(const Car* car, double time) const
+CarState HeadlessDrive::stateOf(const Car* car, double time) const
 {
     CarState s;
     static_cast<CarGauges::Reading&>(s) = gauges->read(*car);
@@ -50,12 +50,12 @@ CarState DriveRecorder::stateOf(const Car* car, double time) const
     return s;
 }
 
-void DriveRecorder::rightActiveCar()
+void HeadlessDrive::rightActiveCar()
 {
     ::rightActiveCar(program->scene(), program->world());
 }
 
-bool DriveRecorder::run(const DriveScript& script, double frameInterval, const Listener& listener)
+bool HeadlessDrive::run(const DriveScript& script, double frameInterval, const Listener& listener)
 {
     dt = frameInterval;
     frame = 0;
@@ -94,7 +94,7 @@ bool DriveRecorder::run(const DriveScript& script, double frameInterval, const L
     return true;
 }
 
-void DriveRecorder::holdOnly(const std::vector<World::KeyEntry>& keys)
+void HeadlessDrive::holdOnly(const std::vector<World::KeyEntry>& keys)
 {
     World& world = program->world();
     for (KeyState& k : world.keys)
@@ -103,14 +103,14 @@ void DriveRecorder::holdOnly(const std::vector<World::KeyEntry>& keys)
         world.keys[k].held = true;
 }
 
-bool DriveRecorder::advance(const Listener& listener)
+bool HeadlessDrive::advance(const Listener& listener)
 {
     program->world().advance(static_cast<float>(dt));
     ++frame;
     return report(listener);
 }
 
-bool DriveRecorder::report(const Listener& listener)
+bool HeadlessDrive::report(const Listener& listener)
 {
     const World& world = program->world();
     states.clear();

@@ -21,8 +21,8 @@ class World;
 /// (DriveScript::firstFrames) and the World advances one frame interval at a
 /// time.
 /// Every car's state is handed on at the start and after every frame; the
-/// recorder itself keeps none of them.
-class DriveRecorder {
+/// drive itself keeps none of them.
+class HeadlessDrive {
 public:
     /// What a drive tells as it goes.
     struct Listener {
@@ -40,9 +40,9 @@ public:
     /// Builds the World and the scene of the description's cars and world
     /// (ProgramWorld). The scene graph's database must be initialised. One
     /// per process: the World keeps state of its own.
-    explicit DriveRecorder(Scene::Ground ground = Scene::Ground::Terrain,
+    explicit HeadlessDrive(Scene::Ground ground = Scene::Ground::Terrain,
                            const CarDescription& description = CarDescription{});
-    ~DriveRecorder();
+    ~HeadlessDrive();
 
     /// Drives the script at dt seconds a frame; false if the listener ended it.
     bool run(const DriveScript& script, double dt, const Listener& listener);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "tools/drive/DriveOutput.h"
+#include "tools/drive/DriveProgress.h"
+
+struct DriveSetup;
+
+/// The progress line on a terminal (DriveProgress), but not with --quiet
+/// nor between rows of a CSV shown on it; several variants count as one
+/// drive of all their seconds.
+class ProgressOutput : public DriveOutput {
+public:
+    explicit ProgressOutput(const DriveSetup& setup);
+
+    bool frame(size_t variant, long frame, const std::vector<CarState>& cars, int active,
+               std::string& error) override;
+    void driveEnds() override;
+
+private:
+    DriveProgress progress;
+    double dt;
+    /// A single drive's frames seen, restarts' frames 0 included.
+    long frames = 0;
+    /// Each variant's simulated seconds done, and their sum.
+    std::vector<double> done;
+    double doneSum = 0.0;
+};
