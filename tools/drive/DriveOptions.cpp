@@ -1,13 +1,13 @@
 #include "tools/drive/DriveOptions.h"
 
+#include "app/base/OutputFile.h"
 #include "tools/drive/CsvWriter.h"
 #include "tools/drive/FrameFiles.h"
 #include "tools/drive/VariantDrives.h"
 #include "tools/support/MemoryUsage.h"
-#include "tools/support/OutputFile.h"
 
-#include "tools/support/DecimalNumber.h"
-#include "tools/support/Excerpt.h"
+#include "app/base/DecimalNumber.h"
+#include "app/base/Excerpt.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "tools/drive/driveVariants.h"
 
+#include "app/base/OutputFile.h"
 #include "tools/drive/CsvWriter.h"
 #include "tools/drive/DriveOptions.h"
 #include "tools/drive/DriveProgress.h"
@@ -10,7 +11,6 @@
 #include "tools/drive/TrackPlot.h"
 #include "tools/drive/VariantDrives.h"
 #include "tools/drive/savePng.h"
-#include "tools/support/OutputFile.h"
 #include "tools/support/StandardOutput.h"
 
 #include <unistd.h>

@@ -5,11 +5,11 @@
 // with the left arrow held. Frames are timed from outside the program's own
 // code, by a library loaded into it that notes every buffer swap. See --help.
 
+#include "app/base/OutputFile.h"
 #include "app/windowTitle.h"
 #include "tests/window/ChildProcess.h"
 #include "tests/window/XSession.h"
 #include "tests/window/XvfbServer.h"
-#include "tools/support/OutputFile.h"
 #include "tools/support/StandardOutput.h"
 
 #include <sched.h>
