@@ -13,7 +13,7 @@
 #include "tests/scene/SceneFixture.h"
 #include "tests/support/FileText.h"
 #include "tests/window/DemoWindow.h"
-#include "tests/window/TemporaryFolder.h"
+#include "tools/xharness/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

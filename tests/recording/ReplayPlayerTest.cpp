@@ -19,7 +19,7 @@
 #include "physics/Simulator.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/support/FileText.h"
-#include "tests/window/TemporaryFolder.h"
+#include "tools/xharness/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

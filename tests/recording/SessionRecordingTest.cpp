@@ -17,7 +17,7 @@
 #include "tests/recording/FifoReader.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/support/FileText.h"
-#include "tests/window/TemporaryFolder.h"
+#include "tools/xharness/TemporaryFolder.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/sensors/SoOneShotSensor.h>

@@ -6,7 +6,7 @@
 
 #include "tests/scene/SceneFixture.h"
 #include "tests/window/WindowToolkit.h"
-#include "tests/window/XSession.h"
+#include "tools/xharness/XSession.h"
 
 #include "app/Checkpoint.h"
 #include "app/ProgramOverlay.h"
@@ -18,7 +18,7 @@
 #include "physics/ContactPoint.h"
 #include "physics/Simulator.h"
 #include "tests/support/FileText.h"
-#include "tests/window/TemporaryFolder.h"
+#include "tools/xharness/TemporaryFolder.h"
 #include "window/CameraRig.h"
 #include "window/Overlay.h"
 #include "window/PhysicsView.h"

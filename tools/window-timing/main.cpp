@@ -7,10 +7,10 @@
 
 #include "app/base/OutputFile.h"
 #include "app/windowTitle.h"
-#include "tests/window/ChildProcess.h"
-#include "tests/window/XSession.h"
-#include "tests/window/XvfbServer.h"
 #include "tools/support/StandardOutput.h"
+#include "tools/xharness/ChildProcess.h"
+#include "tools/xharness/XSession.h"
+#include "tools/xharness/XvfbServer.h"
 
 #include <sched.h>
 #include <stdlib.h>
