@@ -113,7 +113,7 @@ TEST_F(BuildCarTest, BodiesStandWhereTheDescriptionPutsThem)
         expectNear(positionOf(built->getChassis()), {x, y, z}, 1e-4f);
         expectNear(positionOf(built->getDeck()), {x, y + car.deckLift * r, z}, 1e-4f);
         expectNear(built->getCameraPosition(),
-                   {x, y + world->cameraHeight * r, z + car.mountBehind * r}, 1e-4f);
+                   {x, y + world->cameraMountHeight * r, z + car.mountBehind * r}, 1e-4f);
         expectNear(built->getCameraTarget(), corners[Car::FrontLeft], 1e-4f);
 
         for (const PhysObject* plate : {built->getChassis(), built->getDeck()}) {
