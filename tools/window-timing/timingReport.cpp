@@ -31,17 +31,22 @@ void printStretch(const char* name, const Stretch& s)
           name, s.intervalMs, s.p10Ms, s.p90Ms, s.framesPerSecond, s.cpuPercent);
 }
 
-template <typename Figure>
-void printSpread(const char* name, const std::vector<TimingRun>& runs, Figure figure,
-                 const char* unit)
-{
-    std::vector<double> values;
-    for (const TimingRun& r : runs)
-        values.push_back(figure(r));
-    print("  %-34s %8.1f %s (%.1f - %.1f)\n", name, percentile(values, 0.5), unit,
-          *std::min_element(values.begin(), values.end()),
-          *std::max_element(values.begin(), values.end()));
-}
+/// A figure of every run, summed up over the runs.
+struct Figure {
+    const char* name;
+    double (*of)(const TimingRun& run);
+    const char* unit;
+};
+
+const Figure figures[] = {
+    {"first frame", [](const TimingRun& r) { return r.firstFrameMs; }, "ms"},
+    {"standing, between frames", [](const TimingRun& r) { return r.standing.intervalMs; }, "ms"},
+    {"standing, CPU", [](const TimingRun& r) { return r.standing.cpuPercent; }, "% of a core"},
+    {"driving, between frames", [](const TimingRun& r) { return r.driving.intervalMs; }, "ms"},
+    {"driving, CPU", [](const TimingRun& r) { return r.driving.cpuPercent; }, "% of a core"},
+    {"steering, left held", [](const TimingRun& r) { return r.steeringDegreesPerSecond; },
+     "degrees/s"},
+};
 
 } // namespace
 
@@ -67,21 +72,12 @@ void printTimingMedians(const std::vector<TimingRun>& runs)
 {
     const int count = static_cast<int>(runs.size());
     print("medians over %d run%s (min - max):\n", count, count > 1 ? "s" : "");
-    printSpread(
-        "first frame", runs, [](const TimingRun& r) { return r.firstFrameMs; }, "ms");
-    printSpread(
-        "standing, between frames", runs, [](const TimingRun& r) { return r.standing.intervalMs; },
-        "ms");
-    printSpread(
-        "standing, CPU", runs, [](const TimingRun& r) { return r.standing.cpuPercent; },
-        "% of a core");
-    printSpread(
-        "driving, between frames", runs, [](const TimingRun& r) { return r.driving.intervalMs; },
-        "ms");
-    printSpread(
-        "driving, CPU", runs, [](const TimingRun& r) { return r.driving.cpuPercent; },
-        "% of a core");
-    printSpread(
-        "steering, left held", runs, [](const TimingRun& r) { return r.steeringDegreesPerSecond; },
-        "degrees/s");
+    for (const Figure& figure : figures) {
+        std::vector<double> values;
+        for (const TimingRun& run : runs)
+            values.push_back(figure.of(run));
+        print("  %-34s %8.1f %s (%.1f - %.1f)\n", figure.name, percentile(values, 0.5), figure.unit,
+              *std::min_element(values.begin(), values.end()),
+              *std::max_element(values.begin(), values.end()));
+    }
 }
