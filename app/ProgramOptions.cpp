@@ -1,6 +1,6 @@
 #include "app/ProgramOptions.h"
 
-#include "tools/support/Excerpt.h"
+#include "app/base/Excerpt.h"
 #include <cstring>
 
 namespace {

@@ -4,7 +4,7 @@
 #include "app/CarField.h"
 #include "app/CarFieldTable.h"
 #include "app/CarTuning.h"
-#include "tools/support/OutputFile.h"
+#include "app/base/OutputFile.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include "app/RecordingReader.h"
 #include "app/World.h"
 #include "app/WorldSettings.h"
+#include "app/base/LineReader.h"
 #include "app/keyTableNames.h"
-#include "tools/support/LineReader.h"
 
 #include <charconv>
 #include <cstdio>

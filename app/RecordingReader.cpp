@@ -2,10 +2,10 @@
 
 #include "app/CarField.h"
 #include "app/World.h"
+#include "app/base/DecimalNumber.h"
+#include "app/base/Excerpt.h"
+#include "app/base/LineReader.h"
 #include "app/keyTableNames.h"
-#include "tools/support/DecimalNumber.h"
-#include "tools/support/Excerpt.h"
-#include "tools/support/LineReader.h"
 
 #include <sstream>
 #include <vector>

@@ -294,8 +294,9 @@ void Scene::placeCars()
     world->activeCar = second;
 }
 
-// The first view: high over the terrain's x = sizeX edge, looking steeply
-// down. It holds until the follow camera takes over at the first full step.
+// The first view: high over the terrain's x = sizeX edge, a quarter of the
+// way along z, looking steeply down and a unit toward -z. It holds until the
+// follow camera takes over at the first full step.
 void Scene::placeFirstCamera()
 {
     const bool flat = ground == Ground::Flat;
@@ -303,6 +304,6 @@ void Scene::placeFirstCamera()
     const float sizeX = flat ? Terrain::programSizeX : HMap.getSizeX();
     const float sizeZ = flat ? Terrain::programSizeZ : HMap.getSizeZ();
     const float top = flat ? 0.0f : HMap.getMaxHeight();
-    world->camera->position.setValue(sizeZ / 2, top + world->cameraHeight, sizeX / 2);
-    world->camera->pointAt(SbVec3f(sizeZ / 2, top, sizeX / 2 - 1));
+    world->camera->position.setValue(sizeX, top + world->cameraHeight, sizeZ / 4);
+    world->camera->pointAt(SbVec3f(sizeX, top, sizeZ / 4 - 1));
 }

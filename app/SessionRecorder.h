@@ -2,8 +2,8 @@
 
 #include "app/CarDescription.h"
 #include "app/Recording.h"
+#include "app/base/OutputFile.h"
 #include "physics/Vec3.h"
-#include "tools/support/OutputFile.h"
 #include "window/SimulationControls.h"
 
 #include <cstdint>

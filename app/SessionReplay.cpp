@@ -4,9 +4,9 @@
 #include "app/Recording.h"
 #include "app/RecordingReader.h"
 #include "app/World.h"
+#include "app/base/LineReader.h"
 #include "app/holdCar.h"
 #include "physics/Simulator.h"
-#include "tools/support/LineReader.h"
 
 #include <cstdio>
 #include <utility>

@@ -35,8 +35,8 @@ bool tabLatch = false;
 
 World::World()
     : simulator(nullptr), root(nullptr), environment(nullptr), light(nullptr), camera(nullptr),
-      cameraHeight(0.0f), keyCallback(nullptr), followedCar(nullptr), activeCar(nullptr),
-      stepSensor(nullptr), lastTimeTick(SbTime::zero()), keys()
+      cameraHeight(0.0f), cameraMountHeight(0.0f), keyCallback(nullptr), followedCar(nullptr),
+      activeCar(nullptr), stepSensor(nullptr), lastTimeTick(SbTime::zero()), keys()
 {
 }
 
@@ -55,6 +55,7 @@ void World::initScene()
     camera->farDistance = 4096.0f;
     camera->heightAngle = 0.785398f;
     cameraHeight = settings.cameraHeight;
+    cameraMountHeight = settings.cameraMountHeight;
     root->addChild(camera);
 
     environment = new SoEnvironment;

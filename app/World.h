@@ -119,9 +119,11 @@ public:
     SoEnvironment* environment;
     SoDirectionalLight* light;
     SoPerspectiveCamera* camera;
-    /// Height of the first camera above the highest terrain point, and of
-    /// each car's camera mount above the car in wheel radii.
+    /// Height of the first camera above the highest terrain point, units.
     float cameraHeight;
+    /// Height of each car's camera mount above the car, in the car's wheel
+    /// radii: a larger car's follow camera rides higher.
+    float cameraMountHeight;
     SoEventCallback* keyCallback;
     Car* followedCar; ///< the car the camera follows
     Car* activeCar;   ///< the car the keys drive

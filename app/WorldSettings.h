@@ -4,7 +4,7 @@
 #include "physics/Vec3.h"
 
 /// The description of the demo's world: how World::initScene sets up its
-/// simulator and its camera height, read too by the benchmark's raw-ODE
+/// simulator and its camera heights, read too by the benchmark's raw-ODE
 /// twins, its step benchmarks and the tests that build worlds of their own.
 /// A default-made WorldSettings is the demo's world.
 struct WorldSettings {
@@ -15,9 +15,8 @@ struct WorldSettings {
     /// the cars' light hubs to their heavy wheels badly.
     int solverAccuracy = 4;
     bool staticSleepingContacts = true; ///< static solids touch sleeping ones
-    /// The first camera's height above the terrain's highest point, units;
-    /// each car's camera mount's above its car, wheel radii.
-    float cameraHeight = 6.0f;
+    float cameraHeight = 6.0f;      ///< the first camera above the terrain's highest point, units
+    float cameraMountHeight = 6.0f; ///< each car's camera mount above its car, wheel radii
 
     /// Sets a simulator up as the demo's: gravity, step, contacts, accuracy,
     /// contacts with sleepers. (The contact groups are the World's.)

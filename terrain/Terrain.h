@@ -32,7 +32,8 @@ public:
     /// surface's root, unreferenced: the caller puts it into the scene.
     /// columns and rows are at least 2; smoothing is the weight of a point's
     /// own height in the filter, 1 or more leaves the fault sum unfiltered;
-    /// flat fills every height with 2.0 instead of making faults.
+    /// flat fills every height with 2.0 instead of making faults; water lays
+    /// a flat blue quad over the whole rectangle at the water level.
     SoSeparator* create(std::uint32_t columns, std::uint32_t rows, float sizeX, float sizeZ,
                         std::int32_t faultCount, float faultDisplacement0, float faultDisplacement1,
                         float smoothing, bool flat, bool water, bool textured);

@@ -22,7 +22,7 @@ struct CarSettings {
     float deckLift = 1.1f;                       ///< deck centre above the wheel centres, r
     float mountSize = 0.1f;                      ///< side of the camera-mount box, r
     float mountBehind = 10.0f; ///< camera mount behind the car's centre (+z), r; its height
-                               ///< is the World's cameraHeight, r
+                               ///< is the World's cameraMountHeight, r
 
     physics::Material bodyMaterial = physics::materials::base; ///< chassis and deck
     /// Chassis's and deck's tendency to sleep, 0 to 1: they never sleep, so

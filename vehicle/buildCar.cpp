@@ -171,7 +171,7 @@ Car* buildCar(World* world, float x, float z, float y, const CarSettings& settin
         boxData(mountSize, mountSize, mountSize, settings.partMaterial);
     mountBox->contactGroup = World::cameraMountGroup;
     mount->setShapeData(mountBox);
-    mount->setPosition(x, y + world->cameraHeight * r, z + settings.mountBehind * r);
+    mount->setPosition(x, y + world->cameraMountHeight * r, z + settings.mountBehind * r);
     fixJoint(world, mount, chassis, 1.0f, 1.0f);
 
     physics::GearedMotorData drive;

@@ -87,6 +87,7 @@ TEST(WorldConstruction, StartsEmptyWithAllKeysReleased)
     EXPECT_EQ(world.followedCar, nullptr);
     EXPECT_EQ(world.activeCar, nullptr);
     EXPECT_EQ(world.cameraHeight, 0.0f);
+    EXPECT_EQ(world.cameraMountHeight, 0.0f);
     EXPECT_EQ(world.lastTimeTick, SbTime::zero());
     EXPECT_TRUE(world.cars.empty());
     for (const KeyState& k : world.keys) {
@@ -109,6 +110,7 @@ TEST_F(WorldTest, InitSceneBuildsTheRootWithEventNodeCameraEnvironmentLight)
     EXPECT_FLOAT_EQ(world->camera->farDistance.getValue(), 4096.0f);
     EXPECT_NEAR(world->camera->heightAngle.getValue(), 0.785398f, 1e-6f);
     EXPECT_FLOAT_EQ(world->cameraHeight, 6.0f);
+    EXPECT_FLOAT_EQ(world->cameraMountHeight, 6.0f);
     EXPECT_FLOAT_EQ(world->environment->ambientIntensity.getValue(), 0.5f);
     SbVec3f direction = world->light->direction.getValue();
     EXPECT_FLOAT_EQ(direction[0], 0.35f);

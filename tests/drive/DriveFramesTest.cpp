@@ -3,7 +3,7 @@
 // OpenGL to draw with.
 
 #include "tests/drive/DriveProgram.h"
-#include "tests/window/XvfbServer.h"
+#include "tools/xharness/XvfbServer.h"
 #include "window/PhysicsView.h"
 
 #include <QImage>

@@ -3,8 +3,8 @@
 // tolvane-drive run as a user runs it: the real program, in a temporary
 // folder of its own, with its status, its output and the files it left.
 
-#include "tests/window/ChildProcess.h"
-#include "tests/window/TemporaryFolder.h"
+#include "tools/xharness/ChildProcess.h"
+#include "tools/xharness/TemporaryFolder.h"
 
 #include <QImage>
 

@@ -5,7 +5,7 @@
 // others finish.
 
 #include "tests/drive/DriveProgram.h"
-#include "tests/window/ChildProcess.h"
+#include "tools/xharness/ChildProcess.h"
 
 #include <QImage>
 

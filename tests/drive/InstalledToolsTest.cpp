@@ -4,7 +4,7 @@
 
 #include "tests/drive/DriveProgram.h"
 #include "tests/support/FileText.h"
-#include "tests/window/TemporaryFolder.h"
+#include "tools/xharness/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

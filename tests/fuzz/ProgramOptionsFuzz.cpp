@@ -4,8 +4,8 @@
 // folder. It takes the words or says what is wrong in one line.
 
 #include "app/ProgramOptions.h"
+#include "app/base/OutputFile.h"
 #include "tests/fuzz/FuzzInput.h"
-#include "tools/support/OutputFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 
 #include "app/Recording.h"
 #include "app/RecordingReader.h"
+#include "app/base/LineReader.h"
 #include "tests/fuzz/FuzzInput.h"
-#include "tools/support/LineReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // lines longer than the limit, bytes of no text, lines split across the
 // reader's buffer. It takes the same script as the text read from memory.
 
+#include "app/base/LineReader.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tools/drive/DriveScript.h"
-#include "tools/support/LineReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -210,6 +210,7 @@ TEST_F(PhysObjectTest, SceneBranchKeepsCallOrder)
     EXPECT_EQ(sep->getChild(3), cube);
     EXPECT_EQ(sep->getChild(4), second); // a second material is appended, not swapped
     EXPECT_EQ(object.getMaterial(), second);
+    EXPECT_EQ(object.getShape(), cube);
 }
 
 TEST_F(PhysObjectTest, EachShapeDataAddsOneShape)

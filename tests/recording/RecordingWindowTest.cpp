@@ -8,12 +8,12 @@
 #include "app/ProgramVersion.h"
 #include "app/Recording.h"
 #include "app/SessionReplay.h"
+#include "app/base/LineReader.h"
 #include "tests/recording/FifoReader.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/support/FileText.h"
 #include "tests/window/DemoWindow.h"
-#include "tests/window/TemporaryFolder.h"
-#include "tools/support/LineReader.h"
+#include "tools/xharness/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -13,13 +13,13 @@
 #include "app/Recording.h"
 #include "app/SessionRecorder.h"
 #include "app/SessionReplay.h"
+#include "app/base/LineReader.h"
 #include "app/holdCar.h"
 #include "app/rightCar.h"
 #include "physics/Simulator.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/support/FileText.h"
-#include "tests/window/TemporaryFolder.h"
-#include "tools/support/LineReader.h"
+#include "tools/xharness/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

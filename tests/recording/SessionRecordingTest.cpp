@@ -12,12 +12,12 @@
 #include "app/RecordingReader.h"
 #include "app/SessionRecorder.h"
 #include "app/SessionReplay.h"
+#include "app/base/LineReader.h"
 #include "physics/Simulator.h"
 #include "tests/recording/FifoReader.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/support/FileText.h"
-#include "tests/window/TemporaryFolder.h"
-#include "tools/support/LineReader.h"
+#include "tools/xharness/TemporaryFolder.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/sensors/SoOneShotSensor.h>

@@ -3,7 +3,7 @@
 // uninitialised value, and no block lost; what stays reachable at the end is
 // what the program keeps until it ends (the World, the scene, the engine).
 
-#include "tests/window/ChildProcess.h"
+#include "tools/xharness/ChildProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -113,7 +113,7 @@ TEST_F(BuildCarTest, BodiesStandWhereTheDescriptionPutsThem)
         expectNear(positionOf(built->getChassis()), {x, y, z}, 1e-4f);
         expectNear(positionOf(built->getDeck()), {x, y + car.deckLift * r, z}, 1e-4f);
         expectNear(built->getCameraPosition(),
-                   {x, y + world->cameraHeight * r, z + car.mountBehind * r}, 1e-4f);
+                   {x, y + world->cameraMountHeight * r, z + car.mountBehind * r}, 1e-4f);
         expectNear(built->getCameraTarget(), corners[Car::FrontLeft], 1e-4f);
 
         for (const PhysObject* plate : {built->getChassis(), built->getDeck()}) {
@@ -263,6 +263,41 @@ TEST_F(BuildCarTest, PicturesShareOneTexturePerCar)
     ASSERT_EQ(world->cars.size(), 2u);
     EXPECT_EQ(world->cars[0], first);
     EXPECT_EQ(world->cars[1], second);
+}
+
+// What each visible body draws is its collision shape: a wheel's sphere has
+// the ball's radius, the chassis's and the deck's cube the box's sides, at the
+// program's wheel radius and at another. A picture that drifted from the
+// physics would show a car floating above or sunk into what it touches.
+TEST_F(BuildCarTest, EachPictureIsTheSizeOfItsCollisionShape)
+{
+    for (const float r : {1.5f, 2.25f}) {
+        SCOPED_TRACE("r = " + std::to_string(r));
+        Car* built = buildCar(world, 32, 10, -60, r);
+        for (Car::Corner corner : Car::corners) {
+            SCOPED_TRACE(nameOf(corner));
+            const PhysObject* wheel = built->getWheel(corner);
+            ASSERT_NE(wheel->getShape(), nullptr);
+            ASSERT_TRUE(wheel->getShape()->isOfType(SoSphere::getClassTypeId()));
+            const auto* ball = static_cast<physics::SphereShapeData*>(wheel->getShapeData());
+            EXPECT_FLOAT_EQ(static_cast<SoSphere*>(wheel->getShape())->radius.getValue(),
+                            ball->radius);
+        }
+        for (const PhysObject* plate : {built->getChassis(), built->getDeck()}) {
+            SCOPED_TRACE(plate == built->getChassis() ? "chassis" : "deck");
+            ASSERT_NE(plate->getShape(), nullptr);
+            ASSERT_TRUE(plate->getShape()->isOfType(SoCube::getClassTypeId()));
+            const auto* cube = static_cast<SoCube*>(plate->getShape());
+            const auto* box = static_cast<physics::BoxShapeData*>(plate->getShapeData());
+            EXPECT_FLOAT_EQ(cube->width.getValue(), box->dimensions.x);
+            EXPECT_FLOAT_EQ(cube->height.getValue(), box->dimensions.y);
+            EXPECT_FLOAT_EQ(cube->depth.getValue(), box->dimensions.z);
+        }
+        // The bodies that are not drawn have no picture to match.
+        for (Car::Corner corner : Car::corners)
+            EXPECT_EQ(built->getHub(corner)->getShape(), nullptr);
+        EXPECT_EQ(built->getCameraMountBody()->getShape(), nullptr);
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/window/ChildProcess.h"
-#include "tests/window/XSession.h"
-#include "tests/window/XvfbServer.h"
+#include "tools/xharness/ChildProcess.h"
+#include "tools/xharness/XSession.h"
+#include "tools/xharness/XvfbServer.h"
 
 #include <QImage>
 

@@ -6,7 +6,7 @@
 
 #include "tests/scene/SceneFixture.h"
 #include "tests/window/WindowToolkit.h"
-#include "tests/window/XSession.h"
+#include "tools/xharness/XSession.h"
 
 #include "app/Checkpoint.h"
 #include "app/ProgramOverlay.h"
@@ -14,11 +14,11 @@
 #include "app/Recording.h"
 #include "app/SessionRecorder.h"
 #include "app/SessionReplay.h"
+#include "app/base/LineReader.h"
 #include "physics/ContactPoint.h"
 #include "physics/Simulator.h"
 #include "tests/support/FileText.h"
-#include "tests/window/TemporaryFolder.h"
-#include "tools/support/LineReader.h"
+#include "tools/xharness/TemporaryFolder.h"
 #include "window/CameraRig.h"
 #include "window/Overlay.h"
 #include "window/PhysicsView.h"

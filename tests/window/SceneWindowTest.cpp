@@ -3,7 +3,7 @@
 // the up arrow drives the view forward and TAB moves it to the other car.
 
 #include "tests/window/DemoWindow.h"
-#include "tests/window/TemporaryFolder.h"
+#include "tools/xharness/TemporaryFolder.h"
 
 #include <QImage>
 

@@ -10,8 +10,8 @@
 #include "app/ProgramSettings.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/support/FileText.h"
-#include "tests/window/TemporaryFolder.h"
 #include "tests/window/WindowToolkit.h"
+#include "tools/xharness/TemporaryFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 // texture's smaller levels are made on the CPU; elsewhere by the driver.
 
 #include "window/SoftwareMipmaps.h"
-#include "tests/window/XvfbServer.h"
+#include "tools/xharness/XvfbServer.h"
 #include "window/RenderArea.h"
 #include "window/WindowSystem.h"
 

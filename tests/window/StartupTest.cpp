@@ -3,9 +3,9 @@
 // status without a display, its window, and the two ways it ends.
 
 #include "tests/support/FileText.h"
-#include "tests/window/ChildProcess.h"
 #include "tests/window/DemoWindow.h"
-#include "tests/window/TemporaryFolder.h"
+#include "tools/xharness/ChildProcess.h"
+#include "tools/xharness/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // runs sensors and ends.
 
 #include "tests/window/WindowToolkit.h"
-#include "tests/window/XSession.h"
+#include "tools/xharness/XSession.h"
 #include "window/RenderArea.h"
 #include "window/WindowSystem.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/window/XvfbServer.h"
+#include "tools/xharness/XvfbServer.h"
 
 class QWidget;
 

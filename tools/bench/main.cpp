@@ -3,6 +3,7 @@
 // written directly on ODE; prints Google Benchmark's table, then the
 // headline figures one a line with their units and targets. See --help.
 
+#include "app/base/OutputFile.h"
 #include "tools/bench/MemoryDrive.h"
 #include "tools/bench/output/BenchmarkOutput.h"
 #include "tools/bench/output/CaseProgress.h"
@@ -11,7 +12,6 @@
 #include "tools/bench/output/TableReporter.h"
 #include "tools/bench/scenes/SceneComparison.h"
 #include "tools/bench/window/WindowCases.h"
-#include "tools/support/OutputFile.h"
 #include "tools/support/StandardOutput.h"
 
 #include "app/imageFolders.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/base/OutputFile.h"
 #include "tools/drive/CsvWriter.h"
 #include "tools/drive/DriveOutput.h"
 #include "tools/drive/HeldRows.h"
-#include "tools/support/OutputFile.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "tools/drive/CsvWriter.h"
 
-#include "tools/support/OutputFile.h"
+#include "app/base/OutputFile.h"
 
 #include <algorithm>
 #include <cmath>

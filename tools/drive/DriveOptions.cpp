@@ -1,10 +1,10 @@
 #include "tools/drive/DriveOptions.h"
 
+#include "app/base/Excerpt.h"
 #include "tools/drive/FrameLimit.h"
 #include "tools/drive/OptionNumbers.h"
 #include "tools/drive/OutputPaths.h"
 #include "tools/drive/VariantDrives.h"
-#include "tools/support/Excerpt.h"
 
 #include <cmath>
 #include <filesystem>

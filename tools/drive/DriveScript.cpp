@@ -1,9 +1,9 @@
 #include "tools/drive/DriveScript.h"
 
+#include "app/base/DecimalNumber.h"
+#include "app/base/Excerpt.h"
+#include "app/base/LineReader.h"
 #include "app/keyTableNames.h"
-#include "tools/support/DecimalNumber.h"
-#include "tools/support/Excerpt.h"
-#include "tools/support/LineReader.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "tools/drive/HeldRows.h"
 
-#include "tools/support/OutputFile.h"
+#include "app/base/OutputFile.h"
 
 HeldRows::~HeldRows()
 {

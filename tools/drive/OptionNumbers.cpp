@@ -1,6 +1,6 @@
 #include "tools/drive/OptionNumbers.h"
 
-#include "tools/support/Excerpt.h"
+#include "app/base/Excerpt.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/support/DecimalNumber.h"
+#include "app/base/DecimalNumber.h"
 
 #include <string>
 

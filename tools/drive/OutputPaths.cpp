@@ -1,8 +1,8 @@
 #include "tools/drive/OutputPaths.h"
 
+#include "app/base/Excerpt.h"
+#include "app/base/OutputFile.h"
 #include "tools/drive/FrameFiles.h"
-#include "tools/support/Excerpt.h"
-#include "tools/support/OutputFile.h"
 
 #include <cctype>
 #include <filesystem>

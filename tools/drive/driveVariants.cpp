@@ -1,12 +1,12 @@
 #include "tools/drive/driveVariants.h"
 
+#include "app/base/OutputFile.h"
 #include "tools/drive/DriveOptions.h"
 #include "tools/drive/DriveOutputs.h"
 #include "tools/drive/DriveScript.h"
 #include "tools/drive/DriveSetup.h"
 #include "tools/drive/HeadlessDrive.h"
 #include "tools/drive/VariantDrives.h"
-#include "tools/support/OutputFile.h"
 #include "tools/support/StandardOutput.h"
 
 #include <cstdio>

@@ -2,11 +2,11 @@
 // and WheelTexture.jpg, into the given folder. Deterministic: the same
 // images on every run.
 
+#include "app/base/OutputFile.h"
 #include "terrain/Terrain.h"
 #include "tools/make-textures/TerrainTexture.h"
 #include "tools/make-textures/WheelTexture.h"
 #include "tools/support/ImageFile.h"
-#include "tools/support/OutputFile.h"
 #include "tools/support/StandardOutput.h"
 
 #include <Inventor/SoDB.h>

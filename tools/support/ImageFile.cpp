@@ -1,6 +1,6 @@
 #include "tools/support/ImageFile.h"
 
-#include "tools/support/OutputFile.h"
+#include "app/base/OutputFile.h"
 
 #include <QBuffer>
 #include <QByteArray>

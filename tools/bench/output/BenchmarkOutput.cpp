@@ -1,7 +1,7 @@
 #include "tools/bench/output/BenchmarkOutput.h"
 
+#include "app/base/OutputFile.h"
 #include "tools/bench/output/Summary.h"
-#include "tools/support/OutputFile.h"
 
 namespace {
 

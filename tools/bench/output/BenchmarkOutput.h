@@ -10,7 +10,7 @@ class Summary;
 
 /// The --benchmark_out file, taken from Google Benchmark, which truncates
 /// and writes it in place, and written as every output of the tools is
-/// (tools/support/OutputFile.h): a regular file is replaced whole once the
+/// (app/base/OutputFile.h): a regular file is replaced whole once the
 /// run is over, a device or FIFO is written in place. Its format is
 /// --benchmark_out_format's (json, console or csv; json by default); the
 /// JSON document gets the headline figures as --json prints them.

@@ -239,7 +239,7 @@ void RawOdeScene::buildJointedCar(Car& car, float x, float z, float y, float r)
     dGeomID mountBox = dCreateBox(dynamicSpace, mountSize, mountSize, mountSize);
     dGeomSetCategoryBits(mountBox, 0);
     dGeomSetCollideBits(mountBox, 0);
-    fix(addBody(mountBox, Part, partSleepiness, x, y + kWorld.cameraHeight * r,
+    fix(addBody(mountBox, Part, partSleepiness, x, y + kWorld.cameraMountHeight * r,
                 z + kCar.mountBehind * r),
         car.chassis);
 }
@@ -290,7 +290,7 @@ void RawOdeScene::buildOneBodyCar(Car& car, float x, float z, float y, float r)
     dGeomID mountBox = dCreateBox(dynamicSpace, mountSize, mountSize, mountSize);
     dGeomSetCategoryBits(mountBox, 0);
     dGeomSetCollideBits(mountBox, 0);
-    addPart(mountBox, Part, nullptr, x, y + kWorld.cameraHeight * r, z + kCar.mountBehind * r);
+    addPart(mountBox, Part, nullptr, x, y + kWorld.cameraMountHeight * r, z + kCar.mountBehind * r);
 
     // The parts' masses moved to their places and added; the body sits at
     // their joined centre, the geoms offset back from it.

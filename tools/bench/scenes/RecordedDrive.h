@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Recording.h"
-#include "tools/support/LineReader.h"
+#include "app/base/LineReader.h"
 
 /// The bench's drive (DemoDrive, driving, with pictures) recorded as the
 /// program records a session in its window (SessionRecorder), for seconds,

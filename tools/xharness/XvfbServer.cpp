@@ -1,4 +1,4 @@
-#include "tests/window/XvfbServer.h"
+#include "tools/xharness/XvfbServer.h"
 
 #include <cerrno>
 #include <csignal>
@@ -46,7 +46,7 @@ XvfbServer::XvfbServer()
     const pid_t parent = getpid();
     pid_t child = fork();
     if (child == 0) {
-        // The server must not outlive a test process that crashes.
+        // The server must not outlive a process that crashes.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(127);

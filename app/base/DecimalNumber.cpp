@@ -1,4 +1,4 @@
-#include "tools/support/DecimalNumber.h"
+#include "app/base/DecimalNumber.h"
 
 #include <charconv>
 #include <cmath>

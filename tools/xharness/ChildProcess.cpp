@@ -1,4 +1,4 @@
-#include "tests/window/ChildProcess.h"
+#include "tools/xharness/ChildProcess.h"
 
 #include <cerrno>
 #include <csignal>

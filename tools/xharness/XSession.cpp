@@ -1,4 +1,4 @@
-#include "tests/window/XSession.h"
+#include "tools/xharness/XSession.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,6 +1,6 @@
-#include "tools/support/OutputFile.h"
+#include "app/base/OutputFile.h"
 
-#include "tools/support/Excerpt.h"
+#include "app/base/Excerpt.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "tests/window/TemporaryFolder.h"
+#include "tools/xharness/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

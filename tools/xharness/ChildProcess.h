@@ -8,8 +8,9 @@
 
 /// A program run as a child process with a chosen working directory and
 /// environment; its standard input is empty, its standard output and error
-/// are collected separately. It is killed when the test process ends, so that
-/// a test that crashes or times out leaves no program running.
+/// are collected separately. It is killed when the process that started it
+/// ends, so that a test or a timing run that crashes or times out leaves no
+/// program running.
 class ChildProcess {
 public:
     using Environment = std::map<std::string, std::string>;

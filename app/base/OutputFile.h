@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 
-/// One output of a tool, written by the rule trusted command-line tools
-/// follow, so that no output ever destroys a file it was not asked to
-/// replace:
+/// One output file of a program (the demo's recording, a tool's outputs),
+/// written by the rule trusted command-line tools follow, so that no output
+/// ever destroys a file it was not asked to replace:
 /// - a regular file, or a name that does not exist yet, is written under a
 ///   temporary name in its folder and renamed over it when complete: all or
 ///   nothing, the old file stays whole until then;

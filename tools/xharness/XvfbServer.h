@@ -1,13 +1,14 @@
 #pragma once
 
-#include "tests/window/TemporaryFolder.h"
+#include "tools/xharness/TemporaryFolder.h"
 
 #include <string>
 #include <sys/types.h>
 
 /// A private X server (Xvfb) on a display number it picks itself, with one
-/// 1280x1024x24 screen and GLX, for tests that open windows. It ends with the
-/// object, or with the test process if that dies first.
+/// 1280x1024x24 screen and GLX, for tests and timings that open windows. It
+/// ends with the object, or with the process that started it if that dies
+/// first.
 class XvfbServer {
 public:
     /// Starts the server and waits until it accepts connections.

@@ -1,6 +1,6 @@
-#include "tools/support/LineReader.h"
+#include "app/base/LineReader.h"
 
-#include "tools/support/Excerpt.h"
+#include "app/base/Excerpt.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

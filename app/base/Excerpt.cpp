@@ -1,4 +1,4 @@
-#include "tools/support/Excerpt.h"
+#include "app/base/Excerpt.h"
 
 namespace {
 
