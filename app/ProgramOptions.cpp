@@ -1,22 +1,23 @@
 #include "app/ProgramOptions.h"
 
+#include "app/keyTable.h"
 #include "tools/support/Excerpt.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-const char* const helpBody = R"(
+const char* const programHelp = R"(
 Opens the Tolvane window: two motor-driven cars on a generated terrain with
 a ramp. The textures TerrainTexture.jpg and WheelTexture.jpg are read from
 the working directory, else from the program's data folder.
 
 Keys, in the window:
-  up arrow, held       drive forward
-  down arrow, held     drive backward (there is no separate brake)
-  left, right, held    steer; the wheels straighten when released
-  TAB                  move the keys and the camera to the other car
-  escape               quit
-  F1                   a panel: the active car's figures, the frame rate,
+)";
+
+const char* const windowKeysHelp =
+    R"(  F1                   a panel: the active car's figures, the frame rate,
                        the simulated time, the keys
   F2                   the physics view: collision shapes and walls, contact
                        points and normals, joints, centres of mass, a hold
@@ -35,7 +36,10 @@ Keys, in the window:
   mouse                left button on a car: pull it by that point (the
                        wheel: nearer, farther); right or middle button, or
                        left elsewhere: orbit the car; wheel: zoom
-The window's close button also ends the program. The keys above F1 act at
+)";
+
+const char* const optionsHelp =
+    R"(The window's close button also ends the program. The keys above F1 act at
 the next step: while paused, at the next P or O.
 
 Options:
@@ -81,6 +85,36 @@ Options:
   --help         print this text
 )";
 
+/// A row of the list of keys: the keys in a column of their own, the
+/// effect's further lines under its first.
+std::string keyRow(const std::string& keys, const std::string& effect)
+{
+    constexpr size_t keysColumn = 21;
+    std::string row =
+        "  " + keys + std::string(std::max<size_t>(keysColumn, keys.size() + 1) - keys.size(), ' ');
+    for (char c : effect) {
+        row += c;
+        if (c == '\n')
+            row += std::string(2 + keysColumn, ' ');
+    }
+    return row + "\n";
+}
+
+/// The key table's rows: one for the entries that share one, none for
+/// those that command nothing.
+std::string keyTableHelp()
+{
+    std::string rows;
+    const char* last = "";
+    for (const KeyTableEntry& e : keyTable) {
+        if (e.helpKeys == nullptr || std::string(e.helpKeys) == last)
+            continue;
+        last = e.helpKeys;
+        rows += keyRow(e.helpKeys, e.helpEffect);
+    }
+    return rows;
+}
+
 } // namespace
 
 std::string ProgramOptions::usageLine()
@@ -91,7 +125,7 @@ std::string ProgramOptions::usageLine()
 
 std::string ProgramOptions::helpText()
 {
-    return usageLine() + "\n" + helpBody;
+    return usageLine() + "\n" + programHelp + keyTableHelp() + windowKeysHelp + optionsHelp;
 }
 
 bool ProgramOptions::parse(int argc, char** argv, std::string& error)

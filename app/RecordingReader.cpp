@@ -2,7 +2,7 @@
 
 #include "app/CarField.h"
 #include "app/World.h"
-#include "app/keyTableNames.h"
+#include "app/keyTable.h"
 #include "tools/support/DecimalNumber.h"
 #include "tools/support/Excerpt.h"
 #include "tools/support/LineReader.h"

@@ -143,14 +143,22 @@ bool WindowKeys::press(int key, bool autoRepeat, bool shift)
 
 std::vector<std::string> WindowKeys::help(bool replay)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string> entries;
     const char* last = "";
     for (const Key& k : keys) {
         // A row's second key shares the first's entry.
         if (!actsIn(k, replay) || std::string(k.name) == last)
             continue;
         last = k.name;
-        const std::string entry = std::string(k.name) + ": " + k.effect;
+        entries.push_back(std::string(k.name) + ": " + k.effect);
+    }
+    return panelLines(entries);
+}
+
+std::vector<std::string> WindowKeys::panelLines(const std::vector<std::string>& entries)
+{
+    std::vector<std::string> lines;
+    for (const std::string& entry : entries) {
         if (!lines.empty() && lines.back().size() + 3 + entry.size() <= keysLineWidth)
             lines.back() += "   " + entry;
         else

@@ -39,6 +39,9 @@ public:
     /// These keys and what they do, as many to a line as fit the panel's
     /// width, for the panel: those of a live session, or of a replay.
     static std::vector<std::string> help(bool replay = false);
+    /// Entries of the panel's help ("KEYS: EFFECT"), as many to a line as fit
+    /// its width, three spaces apart.
+    static std::vector<std::string> panelLines(const std::vector<std::string>& entries);
 
     /// What F3 does: shows and hides the settings window; nothing without.
     void setSettingsKey(std::function<void()> key) { settingsKey = std::move(key); }

@@ -1,6 +1,6 @@
 #include "tools/drive/DriveScript.h"
 
-#include "app/keyTableNames.h"
+#include "app/keyTable.h"
 #include "tools/support/DecimalNumber.h"
 #include "tools/support/Excerpt.h"
 #include "tools/support/LineReader.h"
