@@ -224,7 +224,7 @@ void World::handleKeyEvent(SoEventCallback* node)
 
 void World::applyControls()
 {
-    if (keys[KeyEscape].held) {
+    if (keys[quitEntry].held) {
         std::exit(0);
     }
 

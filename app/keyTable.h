@@ -57,6 +57,12 @@ constexpr bool inEntryOrder()
 static_assert(inEntryOrder(), "the key table's entries must be in the order of World::KeyEntry");
 } // namespace keyTableCheck
 
+/// The entry whose key ends the program, in the controls of the first step
+/// that sees it held, before anything moves: no step is ever taken with it
+/// held. So a recording ends with the step before and never holds it, and a
+/// script may not hold it (it would end the drive, not just a step).
+inline constexpr World::KeyEntry quitEntry = World::KeyEscape;
+
 /// The entry a key name names; -1 for a name that is none of them.
 inline int keyEntryNamed(std::string_view name)
 {

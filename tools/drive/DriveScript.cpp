@@ -88,16 +88,16 @@ bool parseKeys(const std::string& word, const std::string& step, std::vector<Wor
             error = name + " cannot be joined with other keys in " + inQuotes(step);
             return false;
         }
-        if (name == "escape") {
-            error = "escape is not a script key (it would end the drive) in " + inQuotes(step);
-            return false;
-        }
-        // TAB and escape were dealt with above.
+        // TAB was dealt with above.
         const int entry = keyEntryNamed(name);
         if (entry < 0) {
             error =
                 (name.empty() ? std::string("empty key name") : "unknown key " + inQuotes(name)) +
                 " in " + inQuotes(step);
+            return false;
+        }
+        if (entry == quitEntry) {
+            error = name + " is not a script key (it would end the drive) in " + inQuotes(step);
             return false;
         }
         keys.push_back(static_cast<World::KeyEntry>(entry));
