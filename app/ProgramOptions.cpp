@@ -2,6 +2,8 @@
 
 #include "app/keyTable.h"
 #include "tools/support/Excerpt.h"
+#include "window/WindowKeys.h"
+#include "window/WindowMouse.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,28 +16,6 @@ a ramp. The textures TerrainTexture.jpg and WheelTexture.jpg are read from
 the working directory, else from the program's data folder.
 
 Keys, in the window:
-)";
-
-const char* const windowKeysHelp =
-    R"(  F1                   a panel: the active car's figures, the frame rate,
-                       the simulated time, the keys
-  F2                   the physics view: collision shapes and walls, contact
-                       points and normals, joints, centres of mass, a hold
-  F3                   a settings window: every field of the car and the
-                       world; the motors, steering, grip and gravity change
-                       at the next step, the sizes, wheel radius and
-                       densities at the next F5
-  P                    pause and resume
-  O                    while paused, one step of 1/60 s
-  R                    right the active car where it stands
-  F5                   restart: both cars back as at start-up, built anew
-                       if F3 changed a field that needs it
-  C                    the camera: follow, chase, orbit
-  [ and ]              halve and double the pace, 1/8 to 1: a slowed session,
-                       recorded as slowed
-  mouse                left button on a car: pull it by that point (the
-                       wheel: nearer, farther); right or middle button, or
-                       left elsewhere: orbit the car; wheel: zoom
 )";
 
 const char* const optionsHelp =
@@ -87,8 +67,10 @@ Options:
 
 /// A row of the list of keys: the keys in a column of their own, the
 /// effect's further lines under its first.
-std::string keyRow(const std::string& keys, const std::string& effect)
+std::string keyRow(const KeyHelp& help)
 {
+    const std::string& keys = help.keys;
+    const std::string& effect = help.effect;
     constexpr size_t keysColumn = 21;
     std::string row =
         "  " + keys + std::string(std::max<size_t>(keysColumn, keys.size() + 1) - keys.size(), ' ');
@@ -98,6 +80,15 @@ std::string keyRow(const std::string& keys, const std::string& effect)
             row += std::string(2 + keysColumn, ' ');
     }
     return row + "\n";
+}
+
+/// The window layer's keys and its mouse, after the key table's.
+std::string windowKeysHelp()
+{
+    std::string rows;
+    for (const KeyHelp& row : WindowKeys::usage())
+        rows += keyRow(row);
+    return rows + keyRow(WindowMouse::usage());
 }
 
 /// The key table's rows: one for the entries that share one, none for
@@ -110,7 +101,7 @@ std::string keyTableHelp()
         if (e.helpKeys == nullptr || std::string(e.helpKeys) == last)
             continue;
         last = e.helpKeys;
-        rows += keyRow(e.helpKeys, e.helpEffect);
+        rows += keyRow(KeyHelp{e.helpKeys, e.helpEffect});
     }
     return rows;
 }
@@ -125,7 +116,7 @@ std::string ProgramOptions::usageLine()
 
 std::string ProgramOptions::helpText()
 {
-    return usageLine() + "\n" + programHelp + keyTableHelp() + windowKeysHelp + optionsHelp;
+    return usageLine() + "\n" + programHelp + keyTableHelp() + windowKeysHelp() + optionsHelp;
 }
 
 bool ProgramOptions::parse(int argc, char** argv, std::string& error)

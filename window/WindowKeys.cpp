@@ -4,6 +4,7 @@
 
 #include <Qt>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -16,26 +17,41 @@ struct Key {
     const char* name;
     const char* effect;
     In in;
+    /// --help's row of a live session: its place in the list (0: none, as
+    /// for a row's second key and the replay's keys), its keys and what they
+    /// do, further lines after '\n'.
+    int helpPlace = 0;
+    const char* helpKeys = nullptr;
+    const char* helpEffect = nullptr;
 };
 
-/// Named and described here once, for the handler and for the panel; keys
-/// of one row in the panel share a name.
+/// Named and described here once, for the handler, the panel and --help;
+/// keys of one row in the panel share a name.
 const Key keys[] = {
-    {Qt::Key_F1, "F1", "this panel", In::Both},
-    {Qt::Key_F2, "F2", "physics view", In::Both},
-    {Qt::Key_F3, "F3", "settings", In::Live},
-    {Qt::Key_P, "P", "pause/resume", In::Both},
-    {Qt::Key_O, "O", "one step while paused", In::Live},
+    {Qt::Key_F1, "F1", "this panel", In::Both, 1, "F1",
+     "a panel: the active car's figures, the frame rate,\nthe simulated time, the keys"},
+    {Qt::Key_F2, "F2", "physics view", In::Both, 2, "F2",
+     "the physics view: collision shapes and walls, contact\npoints and normals, joints, "
+     "centres of mass, a hold"},
+    {Qt::Key_F3, "F3", "settings", In::Live, 3, "F3",
+     "a settings window: every field of the car and the\nworld; the motors, steering, grip and "
+     "gravity change\nat the next step, the sizes, wheel radius and\ndensities at the next F5"},
+    {Qt::Key_P, "P", "pause/resume", In::Both, 4, "P", "pause and resume"},
+    {Qt::Key_O, "O", "one step while paused", In::Live, 5, "O", "while paused, one step of 1/60 s"},
     {Qt::Key_O, "O", "one recorded step while paused", In::Replay},
-    {Qt::Key_R, "R", "right the active car", In::Live},
-    {Qt::Key_F5, "F5", "restart", In::Live},
-    {Qt::Key_BracketLeft, "[ ]", "pace", In::Both},
+    {Qt::Key_R, "R", "right the active car", In::Live, 6, "R",
+     "right the active car where it stands"},
+    {Qt::Key_F5, "F5", "restart", In::Live, 7, "F5",
+     "restart: both cars back as at start-up, built anew\nif F3 changed a field that needs it"},
+    {Qt::Key_BracketLeft, "[ ]", "pace", In::Both, 9, "[ and ]",
+     "halve and double the pace, 1/8 to 1: a slowed session,\nrecorded as slowed"},
     {Qt::Key_BracketRight, "[ ]", "pace", In::Both},
     {Qt::Key_Left, "left/right", "1 s back/on (shift: 10 s)", In::Replay},
     {Qt::Key_Right, "left/right", "1 s back/on (shift: 10 s)", In::Replay},
     {Qt::Key_Home, "Home/End", "start/end", In::Replay},
     {Qt::Key_End, "Home/End", "start/end", In::Replay},
-    {Qt::Key_C, "C", "camera: follow, chase, orbit", In::Both},
+    {Qt::Key_C, "C", "camera: follow, chase, orbit", In::Both, 8, "C",
+     "the camera: follow, chase, orbit"},
     {Qt::Key_Escape, "escape", "quit", In::Replay},
 };
 /// Characters of the panel's lines of keys at most: its lines of figures
@@ -153,6 +169,20 @@ std::vector<std::string> WindowKeys::help(bool replay)
         entries.push_back(std::string(k.name) + ": " + k.effect);
     }
     return panelLines(entries);
+}
+
+std::vector<KeyHelp> WindowKeys::usage()
+{
+    std::vector<const Key*> rows;
+    for (const Key& k : keys)
+        if (k.helpPlace > 0)
+            rows.push_back(&k);
+    std::sort(rows.begin(), rows.end(),
+              [](const Key* a, const Key* b) { return a->helpPlace < b->helpPlace; });
+    std::vector<KeyHelp> help;
+    for (const Key* k : rows)
+        help.push_back(KeyHelp{k->helpKeys, k->helpEffect});
+    return help;
 }
 
 std::vector<std::string> WindowKeys::panelLines(const std::vector<std::string>& entries)
