@@ -5,7 +5,6 @@
 #include "window/WindowKeys.h"
 #include "window/WindowMouse.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -69,12 +68,10 @@ Options:
 /// effect's further lines under its first.
 std::string keyRow(const KeyHelp& help)
 {
-    const std::string& keys = help.keys;
-    const std::string& effect = help.effect;
     constexpr size_t keysColumn = 21;
-    std::string row =
-        "  " + keys + std::string(std::max<size_t>(keysColumn, keys.size() + 1) - keys.size(), ' ');
-    for (char c : effect) {
+    const size_t gap = help.keys.size() < keysColumn ? keysColumn - help.keys.size() : 1;
+    std::string row = "  " + help.keys + std::string(gap, ' ');
+    for (char c : help.effect) {
         row += c;
         if (c == '\n')
             row += std::string(2 + keysColumn, ' ');
