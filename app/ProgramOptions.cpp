@@ -52,17 +52,46 @@ Options:
                  every checkpoint compared as it passes (one that differs is
                  shown, and the exit status is 1). The cameras, F1, F2 and
                  the mouse's orbit work; the recording drives the cars.
-                 P pauses and resumes, O takes one recorded step while
-                 paused, left and right seek 1 s back and on (10 s with
-                 shift), Home and End go to the start and the end, [ and ]
-                 halve and double the pace (1/8 to 8), escape quits. At the
-                 end it stands paused. A recording that does not read, or
-                 asks what this program cannot do (for now, a session that
-                 built the cars again at F5: tolvane-drive replays it), ends
-                 the program with status 2 before the window opens. Takes
-                 no other option
-  --help         print this text
 )";
+
+/// The rest of --replay's text, after the replay's keys.
+const char* const replayEnd =
+    "At the end it stands paused. A recording that does not read, or asks what this program "
+    "cannot do (for now, a session that built the cars again at F5: tolvane-drive replays it), "
+    "ends the program with status 2 before the window opens. Takes\nno other option";
+
+const char* const helpOption = "  --help         print this text\n";
+
+/// Columns of an option's text: where it starts, and the widest line.
+constexpr size_t optionColumn = 17;
+constexpr size_t optionWidth = 76;
+
+/// The text as lines of an option's text: as many words to a line as fit,
+/// a new line also at each '\n'.
+std::string optionLines(const std::string& text)
+{
+    std::string lines, line;
+    auto endLine = [&] {
+        lines += std::string(optionColumn, ' ') + line + "\n";
+        line.clear();
+    };
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find_first_of(" \n", at);
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && optionColumn + line.size() + 1 + word.size() > optionWidth)
+            endLine();
+        line += (line.empty() ? "" : " ") + word;
+        if (end == std::string::npos)
+            break;
+        if (text[end] == '\n')
+            endLine();
+        at = end + 1;
+    }
+    if (!line.empty())
+        endLine();
+    return lines;
+}
 
 /// A row of the list of keys: the keys in a column of their own, the
 /// effect's further lines under its first.
@@ -113,7 +142,8 @@ std::string ProgramOptions::usageLine()
 
 std::string ProgramOptions::helpText()
 {
-    return usageLine() + "\n" + programHelp + keyTableHelp() + windowKeysHelp() + optionsHelp;
+    return usageLine() + "\n" + programHelp + keyTableHelp() + windowKeysHelp() + optionsHelp +
+           optionLines(WindowKeys::replayUsage() + " " + replayEnd) + helpOption;
 }
 
 bool ProgramOptions::parse(int argc, char** argv, std::string& error)

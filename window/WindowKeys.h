@@ -43,6 +43,9 @@ public:
     /// These keys and what they do in a live session, a row each, for
     /// --help.
     static std::vector<KeyHelp> usage();
+    /// What these keys do in a replay, as one sentence for --help: "P pauses
+    /// and resumes, ...".
+    static std::string replayUsage();
     /// Entries of the panel's help ("KEYS: EFFECT"), as many to a line as fit
     /// its width, three spaces apart.
     static std::vector<std::string> panelLines(const std::vector<std::string>& entries);
