@@ -1,41 +1,24 @@
 #include "app/ProgramOptions.h"
 
 #include "app/base/Excerpt.h"
+#include "app/keyTable.h"
+#include "window/WindowKeys.h"
+#include "window/WindowMouse.h"
+
 #include <cstring>
 
 namespace {
 
-const char* const helpBody = R"(
+const char* const programHelp = R"(
 Opens the Tolvane window: two motor-driven cars on a generated terrain with
 a ramp. The textures TerrainTexture.jpg and WheelTexture.jpg are read from
 the working directory, else from the program's data folder.
 
 Keys, in the window:
-  up arrow, held       drive forward
-  down arrow, held     drive backward (there is no separate brake)
-  left, right, held    steer; the wheels straighten when released
-  TAB                  move the keys and the camera to the other car
-  escape               quit
-  F1                   a panel: the active car's figures, the frame rate,
-                       the simulated time, the keys
-  F2                   the physics view: collision shapes and walls, contact
-                       points and normals, joints, centres of mass, a hold
-  F3                   a settings window: every field of the car and the
-                       world; the motors, steering, grip and gravity change
-                       at the next step, the sizes, wheel radius and
-                       densities at the next F5
-  P                    pause and resume
-  O                    while paused, one step of 1/60 s
-  R                    right the active car where it stands
-  F5                   restart: both cars back as at start-up, built anew
-                       if F3 changed a field that needs it
-  C                    the camera: follow, chase, orbit
-  [ and ]              halve and double the pace, 1/8 to 1: a slowed session,
-                       recorded as slowed
-  mouse                left button on a car: pull it by that point (the
-                       wheel: nearer, farther); right or middle button, or
-                       left elsewhere: orbit the car; wheel: zoom
-The window's close button also ends the program. The keys above F1 act at
+)";
+
+const char* const optionsHelp =
+    R"(The window's close button also ends the program. The keys above F1 act at
 the next step: while paused, at the next P or O.
 
 Options:
@@ -69,17 +52,85 @@ Options:
                  every checkpoint compared as it passes (one that differs is
                  shown, and the exit status is 1). The cameras, F1, F2 and
                  the mouse's orbit work; the recording drives the cars.
-                 P pauses and resumes, O takes one recorded step while
-                 paused, left and right seek 1 s back and on (10 s with
-                 shift), Home and End go to the start and the end, [ and ]
-                 halve and double the pace (1/8 to 8), escape quits. At the
-                 end it stands paused. A recording that does not read, or
-                 asks what this program cannot do (for now, a session that
-                 built the cars again at F5: tolvane-drive replays it), ends
-                 the program with status 2 before the window opens. Takes
-                 no other option
-  --help         print this text
 )";
+
+/// The rest of --replay's text, after the replay's keys.
+const char* const replayEnd =
+    "At the end it stands paused. A recording that does not read, or asks what this program "
+    "cannot do (for now, a session that built the cars again at F5: tolvane-drive replays it), "
+    "ends the program with status 2 before the window opens. Takes\nno other option";
+
+const char* const helpOption = "  --help         print this text\n";
+
+/// Columns of an option's text: where it starts, and the widest line.
+constexpr size_t optionColumn = 17;
+constexpr size_t optionWidth = 76;
+
+/// The text as lines of an option's text: as many words to a line as fit,
+/// a new line also at each '\n'.
+std::string optionLines(const std::string& text)
+{
+    std::string lines, line;
+    auto endLine = [&] {
+        lines += std::string(optionColumn, ' ') + line + "\n";
+        line.clear();
+    };
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find_first_of(" \n", at);
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && optionColumn + line.size() + 1 + word.size() > optionWidth)
+            endLine();
+        line += (line.empty() ? "" : " ") + word;
+        if (end == std::string::npos)
+            break;
+        if (text[end] == '\n')
+            endLine();
+        at = end + 1;
+    }
+    if (!line.empty())
+        endLine();
+    return lines;
+}
+
+/// A row of the list of keys: the keys in a column of their own, the
+/// effect's further lines under its first.
+std::string keyRow(const KeyHelp& help)
+{
+    constexpr size_t keysColumn = 21;
+    const size_t gap = help.keys.size() < keysColumn ? keysColumn - help.keys.size() : 1;
+    std::string row = "  " + help.keys + std::string(gap, ' ');
+    for (char c : help.effect) {
+        row += c;
+        if (c == '\n')
+            row += std::string(2 + keysColumn, ' ');
+    }
+    return row + "\n";
+}
+
+/// The window layer's keys and its mouse, after the key table's.
+std::string windowKeysHelp()
+{
+    std::string rows;
+    for (const KeyHelp& row : WindowKeys::usage())
+        rows += keyRow(row);
+    return rows + keyRow(WindowMouse::usage());
+}
+
+/// The key table's rows: one for the entries that share one, none for
+/// those that command nothing.
+std::string keyTableHelp()
+{
+    std::string rows;
+    const char* last = "";
+    for (const KeyTableEntry& e : keyTable) {
+        if (e.helpKeys == nullptr || std::string(e.helpKeys) == last)
+            continue;
+        last = e.helpKeys;
+        rows += keyRow(KeyHelp{e.helpKeys, e.helpEffect});
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -91,7 +142,8 @@ std::string ProgramOptions::usageLine()
 
 std::string ProgramOptions::helpText()
 {
-    return usageLine() + "\n" + helpBody;
+    return usageLine() + "\n" + programHelp + keyTableHelp() + windowKeysHelp() + optionsHelp +
+           optionLines(WindowKeys::replayUsage() + " " + replayEnd) + helpOption;
 }
 
 bool ProgramOptions::parse(int argc, char** argv, std::string& error)

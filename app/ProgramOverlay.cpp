@@ -3,6 +3,7 @@
 #include "app/Scene.h"
 #include "app/World.h"
 #include "app/holdCar.h"
+#include "app/keyTable.h"
 #include "app/rightCar.h"
 #include "objects/Car.h"
 #include "objects/PhysObject.h"
@@ -54,12 +55,21 @@ CameraSubject subjectOf(const Car& car)
     return subject;
 }
 
-/// The key table's keys and what they do, for the panel; the window's own
-/// keys follow them.
-const char* const programKeys[] = {
-    "up/down: drive   left/right: steer   TAB: the other car",
-    "escape: quit   return, space, a, n: nothing",
-};
+/// The key table's keys and what they do, for the panel, a row for the
+/// entries that share one: those that command something first, then those
+/// that command nothing. The window's own keys follow them.
+std::vector<std::string> keyTableHelp()
+{
+    std::vector<std::string> commanding, idle;
+    for (const KeyTableEntry& e : keyTable) {
+        std::vector<std::string>& rows = e.helpKeys != nullptr ? commanding : idle;
+        const std::string row = std::string(e.panelKeys) + ": " + e.panelEffect;
+        if (std::find(rows.begin(), rows.end(), row) == rows.end())
+            rows.push_back(row);
+    }
+    commanding.insert(commanding.end(), idle.begin(), idle.end());
+    return WindowKeys::panelLines(commanding);
+}
 /// In a replay the recording holds the key table's keys.
 const char* const replayKeys[] = {
     "the recording drives the cars",
@@ -74,7 +84,7 @@ ProgramOverlay::ProgramOverlay(World& world, const Scene& scene, bool replay)
     overlay->setFigures([this] { return figures(); });
     std::vector<std::string> keys =
         replay ? std::vector<std::string>(std::begin(replayKeys), std::end(replayKeys))
-               : std::vector<std::string>(std::begin(programKeys), std::end(programKeys));
+               : keyTableHelp();
     for (const std::string& line : WindowKeys::help(replay))
         keys.push_back(line);
     for (const std::string& line : WindowMouse::help(!replay))

@@ -5,7 +5,7 @@
 #include "app/World.h"
 #include "app/WorldSettings.h"
 #include "app/base/LineReader.h"
-#include "app/keyTableNames.h"
+#include "app/keyTable.h"
 
 #include <charconv>
 #include <cstdio>
@@ -154,7 +154,7 @@ std::string Recording::keyNames(std::uint16_t keys)
     std::string names;
     for (int k = 0; k < World::KeyCount; ++k)
         if (keys & 1u << k)
-            names += (names.empty() ? "" : "+") + std::string(keyTableNames[k]);
+            names += (names.empty() ? "" : "+") + std::string(keyTable[k].name);
     return names.empty() ? "none" : names;
 }
 

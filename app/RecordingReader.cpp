@@ -5,7 +5,7 @@
 #include "app/base/DecimalNumber.h"
 #include "app/base/Excerpt.h"
 #include "app/base/LineReader.h"
-#include "app/keyTableNames.h"
+#include "app/keyTable.h"
 
 #include <sstream>
 #include <vector>
@@ -61,8 +61,8 @@ bool parseKeys(const std::string& names, std::uint16_t& keys, std::string& probl
             problem = name.empty() ? "an empty key name" : "unknown key " + shown(name);
             return false;
         }
-        if (entry == World::KeyEscape) {
-            problem = "escape is never held at a step (it ends the program)";
+        if (entry == quitEntry) {
+            problem = name + " is never held at a step (it ends the program)";
             return false;
         }
         keys = static_cast<std::uint16_t>(keys | 1u << entry);

@@ -4,6 +4,7 @@
 #include "app/ProgramVersion.h"
 #include "app/Recording.h"
 #include "app/World.h"
+#include "app/keyTable.h"
 #include "physics/Simulator.h"
 
 #include <cmath>
@@ -48,10 +49,10 @@ void SessionRecorder::stepStarts(float dt)
 {
     if (!recording)
         return;
-    // Escape ends the program in this step's controls, before it advances
-    // anything: the recording ends with the step before.
-    if (world->keys[World::KeyEscape].held) {
-        finish("escape");
+    // The recording ends with the step before: this one's controls end the
+    // program before it advances anything.
+    if (world->keys[quitEntry].held) {
+        finish(keyTable[quitEntry].name);
         return;
     }
     pending.clear();

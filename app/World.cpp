@@ -1,6 +1,7 @@
 #include "app/World.h"
 
 #include "app/WorldSettings.h"
+#include "app/keyTable.h"
 #include "objects/Car.h"
 #include "physics/Simulator.h"
 
@@ -18,14 +19,6 @@
 #include <utility>
 
 namespace {
-
-/// The watched keys, in the order of World::KeyEntry.
-constexpr std::array<SoKeyboardEvent::Key, World::KeyCount> watchedKeys = {
-    SoKeyboardEvent::UP_ARROW,    SoKeyboardEvent::DOWN_ARROW, SoKeyboardEvent::LEFT_ARROW,
-    SoKeyboardEvent::RIGHT_ARROW, SoKeyboardEvent::RETURN,     SoKeyboardEvent::TAB,
-    SoKeyboardEvent::ESCAPE,      SoKeyboardEvent::SPACE,      SoKeyboardEvent::A,
-    SoKeyboardEvent::N,
-};
 
 /// Set while TAB is seen held at a step; the switch happens at the first
 /// step that sees it released. One for the whole program.
@@ -72,7 +65,7 @@ void World::initScene()
     stepSensor->schedule();
 
     for (int i = 0; i < KeyCount; ++i) {
-        keys[i].key = watchedKeys[i];
+        keys[i].key = keyTable[i].key;
     }
 
     // First child, so that key events reach it before anything else.
@@ -232,7 +225,7 @@ void World::handleKeyEvent(SoEventCallback* node)
 
 void World::applyControls()
 {
-    if (keys[KeyEscape].held) {
+    if (keys[quitEntry].held) {
         std::exit(0);
     }
 

@@ -30,7 +30,7 @@ class Simulator;
 /// Start-up and the car builder read and write its fields directly.
 class World {
 public:
-    /// Entries of the key table.
+    /// Entries of the key table; app/keyTable.h describes each.
     enum KeyEntry {
         KeyUp,
         KeyDown,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/KeyHelp.h"
 #include "window/SimulationControls.h"
 
 #include <functional>
@@ -39,6 +40,15 @@ public:
     /// These keys and what they do, as many to a line as fit the panel's
     /// width, for the panel: those of a live session, or of a replay.
     static std::vector<std::string> help(bool replay = false);
+    /// These keys and what they do in a live session, a row each, for
+    /// --help.
+    static std::vector<KeyHelp> usage();
+    /// What these keys do in a replay, as one sentence for --help: "P pauses
+    /// and resumes, ...".
+    static std::string replayUsage();
+    /// Entries of the panel's help ("KEYS: EFFECT"), as many to a line as fit
+    /// its width, three spaces apart.
+    static std::vector<std::string> panelLines(const std::vector<std::string>& entries);
 
     /// What F3 does: shows and hides the settings window; nothing without.
     void setSettingsKey(std::function<void()> key) { settingsKey = std::move(key); }

@@ -135,3 +135,9 @@ std::vector<std::string> WindowMouse::help(bool grabs)
     return {"mouse: left on a car pulls it, the wheel nearer/farther",
             "right or middle, or left elsewhere: orbit   wheel: zoom"};
 }
+
+KeyHelp WindowMouse::usage()
+{
+    return {"mouse", "left button on a car: pull it by that point (the\nwheel: nearer, farther); "
+                     "right or middle button, or\nleft elsewhere: orbit the car; wheel: zoom"};
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/KeyHelp.h"
 #include "window/SimulationControls.h"
 
 #include <Inventor/SbVec2s.h>
@@ -39,6 +40,8 @@ public:
     /// What the mouse does, a line or two for the panel; grabs: whether
     /// the controls hold cars (not in a replay).
     static std::vector<std::string> help(bool grabs = true);
+    /// What the mouse does in a live session, a row for --help.
+    static KeyHelp usage();
 
 private:
     /// Where the cursor's ray is, at the held point's depth.

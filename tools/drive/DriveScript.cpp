@@ -3,11 +3,12 @@
 #include "app/base/DecimalNumber.h"
 #include "app/base/Excerpt.h"
 #include "app/base/LineReader.h"
-#include "app/keyTableNames.h"
+#include "app/keyTable.h"
 
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -20,6 +21,9 @@ constexpr double maxStepSeconds = 3600.0;
 /// durations land a rounding error off whole frames (1 s of 1/60 s frames is
 /// 60.000000000000007 of them), and that must not cost a frame.
 constexpr long double frameTolerance = 1e-6L;
+
+/// TAB's step: TAB pressed and released, never held with other keys.
+constexpr std::string_view tabName = keyTable[World::KeyTab].name;
 
 std::string trim(const std::string& s)
 {
@@ -84,20 +88,20 @@ bool parseKeys(const std::string& word, const std::string& step, std::vector<Wor
     std::istringstream names(word);
     std::string name;
     while (std::getline(names, name, '+')) {
-        if (name == "none" || name == "tab" || name == "upright" || name == "restart") {
+        if (name == "none" || name == tabName || name == "upright" || name == "restart") {
             error = name + " cannot be joined with other keys in " + inQuotes(step);
             return false;
         }
-        if (name == "escape") {
-            error = "escape is not a script key (it would end the drive) in " + inQuotes(step);
-            return false;
-        }
-        // TAB and escape were dealt with above.
+        // TAB was dealt with above.
         const int entry = keyEntryNamed(name);
         if (entry < 0) {
             error =
                 (name.empty() ? std::string("empty key name") : "unknown key " + inQuotes(name)) +
                 " in " + inQuotes(step);
+            return false;
+        }
+        if (entry == quitEntry) {
+            error = name + " is not a script key (it would end the drive) in " + inQuotes(step);
             return false;
         }
         keys.push_back(static_cast<World::KeyEntry>(entry));
@@ -119,7 +123,7 @@ bool parseStep(const std::string& text, DriveScript::Step& step, std::string& er
     while (in >> word)
         words.push_back(word);
 
-    if (words[0] == "tab") {
+    if (words[0] == tabName) {
         if (words.size() > 1) {
             error = "tab takes no duration (it presses and releases TAB) in " + inQuotes(text);
             return false;
