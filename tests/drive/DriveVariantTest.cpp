@@ -48,53 +48,73 @@ TEST(DriveVariants, EachVariantDrivesAsItWouldAloneAndTheSummaryAndCsvNameIt)
         {"--car", "b.toml", "--set", "car.steering.ackermann=0"},
         {"--car", "b.toml", "--set", "car.steering.ackermann=1"}};
 
-    // One at a time and all at once write the same bytes.
-    std::string csv;
-    for (const char* jobs : {"1", "4"}) {
-        SCOPED_TRACE(std::string("--jobs ") + jobs);
-        std::vector<std::string> arguments = cars;
-        arguments.insert(arguments.end(), {"--jobs", jobs, "--csv", "all.csv", script});
-        const DriveProgram::Result result = drive.run(arguments);
-        ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, "");
-        if (csv.empty())
-            csv = drive.read("all.csv");
-        EXPECT_TRUE(drive.read("all.csv") == csv) << "the CSV depends on how many ran at once";
-    }
-    const std::vector<std::string> rows = linesOf(csv);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0], "variant,time,car,x,y,z,heading_deg,speed,steer_deg,throttle,roll_deg,"
-                       "pitch_deg,wheels_down,load_fl,load_fr,load_rl,load_rr,friction_fl,"
-                       "friction_fr,friction_rl,friction_rr");
-    const DriveProgram::Result summary = [&] {
-        std::vector<std::string> arguments = cars;
-        arguments.push_back(script);
-        return drive.run(arguments);
-    }();
-    ASSERT_EQ(summary.status, 0) << summary.err;
-
-    // Each variant's rows, and its block of the summary, are those of its
-    // drive alone, in the order of the files and then the values.
-    size_t row = 1;
-    std::string blocks;
-    for (size_t v = 0; v < names.size(); ++v) {
-        SCOPED_TRACE(names[v]);
-        std::vector<std::string> arguments = alone[v];
-        arguments.insert(arguments.end(), {"--csv", "one.csv", script});
-        const DriveProgram::Result one = drive.run(arguments);
-        ASSERT_EQ(one.status, 0) << one.err;
-        const std::vector<std::string> own = linesOf(drive.read("one.csv"));
-        ASSERT_GT(own.size(), 1u);
-        for (size_t i = 1; i < own.size(); ++i, ++row) {
-            ASSERT_LT(row, rows.size());
-            ASSERT_EQ(rows[row], names[v] + "," + own[i]) << "row " << row;
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> csvOptions; ///< besides --csv
+    };
+    const Case cases[] = {
+        {"a drive from start-up", script, {}},
+        // Each stretch between restarts sampled as a drive of its own, its
+        // last rows off the half-second grid; the restart after a tab gives
+        // the keys back to the starting car.
+        {"a drive with a restart",
+         "up 1.5; tab; up+left 1; restart; up+right 1.25",
+         {"--every", "0.5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One at a time and all at once write the same bytes.
+        std::string csv;
+        for (const char* jobs : {"1", "4"}) {
+            SCOPED_TRACE(std::string("--jobs ") + jobs);
+            std::vector<std::string> arguments = cars;
+            arguments.insert(arguments.end(), c.csvOptions.begin(), c.csvOptions.end());
+            arguments.insert(arguments.end(), {"--jobs", jobs, "--csv", "all.csv", c.script});
+            const DriveProgram::Result result = drive.run(arguments);
+            ASSERT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+            if (csv.empty())
+                csv = drive.read("all.csv");
+            EXPECT_TRUE(drive.read("all.csv") == csv) << "the CSV depends on how many ran at once";
         }
-        arguments.erase(arguments.end() - 3, arguments.end() - 1);
-        const DriveProgram::Result lines = drive.run(arguments);
-        blocks += "variant " + names[v] + ":\n" + lines.out;
+        const std::vector<std::string> rows = linesOf(csv);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0], "variant,time,car,x,y,z,heading_deg,speed,steer_deg,throttle,roll_deg,"
+                           "pitch_deg,wheels_down,load_fl,load_fr,load_rl,load_rr,friction_fl,"
+                           "friction_fr,friction_rl,friction_rr");
+        const DriveProgram::Result summary = [&] {
+            std::vector<std::string> arguments = cars;
+            arguments.push_back(c.script);
+            return drive.run(arguments);
+        }();
+        ASSERT_EQ(summary.status, 0) << summary.err;
+
+        // Each variant's rows, and its block of the summary, are those of
+        // its drive alone, in the order of the files and then the values.
+        size_t row = 1;
+        std::string blocks;
+        for (size_t v = 0; v < names.size(); ++v) {
+            SCOPED_TRACE(names[v]);
+            std::vector<std::string> arguments = alone[v];
+            arguments.insert(arguments.end(), c.csvOptions.begin(), c.csvOptions.end());
+            arguments.insert(arguments.end(), {"--csv", "one.csv", c.script});
+            const DriveProgram::Result one = drive.run(arguments);
+            ASSERT_EQ(one.status, 0) << one.err;
+            const std::vector<std::string> own = linesOf(drive.read("one.csv"));
+            ASSERT_GT(own.size(), 1u);
+            for (size_t i = 1; i < own.size(); ++i, ++row) {
+                ASSERT_LT(row, rows.size()) << "the variants' CSV ends before " << own[i];
+                ASSERT_EQ(rows[row], names[v] + "," + own[i]) << "row " << row;
+            }
+            std::vector<std::string> summarised = alone[v];
+            summarised.push_back(c.script);
+            const DriveProgram::Result lines = drive.run(summarised);
+            blocks += "variant " + names[v] + ":\n" + lines.out;
+        }
+        EXPECT_EQ(row, rows.size()) << "rows of no variant";
+        EXPECT_EQ(summary.out, blocks);
     }
-    EXPECT_EQ(row, rows.size()) << "rows of no variant";
-    EXPECT_EQ(summary.out, blocks);
 }
 
 /// Pixels near a colour in part of a picture (x and y as shares of it).
@@ -135,6 +155,57 @@ TEST(DriveVariants, TwoVariantsPlottedShowBothTracksAndBothLegendEntries)
         EXPECT_GT(onMap, 300);
         EXPECT_GT(inLegend, 20);
     }
+}
+
+TEST(DriveVariants, ARestartStartsEachTrackAgainWhereTheCarWasBuilt)
+{
+    // Restarted, the scene drives the same steps to the same bits, so the
+    // tracks are drawn again over the same bend from where the cars were
+    // built: the map changes only at the tracks' own edges and dashes. A
+    // line from where a car was to where it was built would cross the
+    // inside of the bend, far from it.
+    const char* steps = "up+left 4";
+    const std::string scripts[] = {"none 4", steps, std::string(steps) + "; restart; " + steps};
+    DriveProgram drive;
+    std::vector<QImage> maps;
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        const DriveProgram::Result result =
+            drive.run({"--set", "car.drive.torque=170,340", "--plot", "map.png", script});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const QImage plot(QString::fromStdString(drive.path("map.png")));
+        ASSERT_FALSE(plot.isNull());
+        // The map and its scale, left of the legend and above the time panel.
+        maps.push_back(plot.copy(0, 0, plot.width() * 64 / 100, plot.height() * 72 / 100));
+    }
+    const QImage& still = maps[0];
+    const QImage& alone = maps[1];
+    const QImage& restarted = maps[2];
+    // Drawing a stroke twice changes only pixels it covers, in part (its
+    // edges) or in dashes; one pixel of room for how a painter rounds them.
+    constexpr int reach = 1;
+    auto nearTrack = [&](int x, int y) {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                if (alone.valid(x + dx, y + dy) &&
+                    alone.pixel(x + dx, y + dy) != still.pixel(x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    int changed = 0;
+    int away = 0;
+    QPoint firstAway;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x) {
+            if (restarted.pixel(x, y) == alone.pixel(x, y))
+                continue;
+            ++changed;
+            if (!nearTrack(x, y) && away++ == 0)
+                firstAway = QPoint(x, y);
+        }
+    std::printf("%d pixels changed by the restart, %d away from the tracks\n", changed, away);
+    EXPECT_EQ(away, 0) << "the restart drew on the map away from the tracks, first at pixel "
+                       << firstAway.x() << "," << firstAway.y();
 }
 
 /// The processes the given one has started, as the kernel lists them.

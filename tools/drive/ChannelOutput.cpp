@@ -9,9 +9,9 @@ constexpr int readerGoneStatus = 1;
 
 } // namespace
 
-void ChannelOutput::step(size_t, const DriveScript::Step& step)
+void ChannelOutput::step(size_t, const DriveScript::Step&)
 {
-    if (!channel.stepStarts(step.text))
+    if (!channel.stepStarts(steps++))
         std::exit(readerGoneStatus);
 }
 

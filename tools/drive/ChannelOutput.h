@@ -4,7 +4,8 @@
 #include "tools/drive/VariantChannel.h"
 
 /// A variant's process hands its whole drive to the tolvane-drive that
-/// started it (VariantChannel): each step, every frame, and how it ended.
+/// started it (VariantChannel): each step, as its index in the script,
+/// every frame, and how it ended.
 /// If that process has gone, this one ends at once.
 class ChannelOutput : public DriveOutput {
 public:
@@ -18,4 +19,7 @@ public:
 
 private:
     VariantChannel channel;
+    /// Steps begun so far: the drive tells every step once, in order, so
+    /// this is the index of the next in the script.
+    size_t steps = 0;
 };

@@ -26,19 +26,24 @@ bool CsvOutput::begin(std::string& error)
             HeldRows* rows = held.back().get();
             writers.push_back(std::make_unique<CsvWriter>(
                 [rows](const std::string& text, std::string& e) { return rows->write(text, e); },
-                options.csvEvery, setup.dt, setup.totalFrames, v.name));
+                options.csvEvery, setup.dt, setup.segments.front(), v.name));
         }
+        segment.assign(writers.size(), 0);
         return true;
     }
     writers.push_back(
         std::make_unique<CsvWriter>(file, options.csvEvery, setup.dt, setup.segments.front()));
+    segment.assign(1, 0);
     return writers.front()->begin(error) || mayStop();
 }
 
 void CsvOutput::step(size_t variant, const DriveScript::Step& step)
 {
-    if (step.restart && variant < writers.size() && segment + 1 < setup.segments.size())
-        writers[variant]->restart(setup.segments[++segment]);
+    if (!step.restart || variant >= writers.size())
+        return;
+    size_t& at = segment[variant];
+    if (at + 1 < setup.segments.size())
+        writers[variant]->restart(setup.segments[++at]);
 }
 
 bool CsvOutput::frame(size_t variant, long frame, const std::vector<CarState>& cars, int,

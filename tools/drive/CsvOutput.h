@@ -38,6 +38,8 @@ private:
     /// into its held rows.
     std::vector<std::unique_ptr<CsvWriter>> writers;
     std::vector<std::unique_ptr<HeldRows>> held;
-    size_t segment = 0;
+    /// Each writer's stretch between restarts, an index in the setup's
+    /// segments: each variant restarts when its own drive does.
+    std::vector<size_t> segment;
     bool gone = false;
 };

@@ -23,7 +23,6 @@ public:
     /// ends the run before the first step.
     virtual bool begin(std::string& error);
     /// A step of the script or the recording begins, before its first frame.
-    /// A variant's process hands on only the step's text.
     virtual void step(size_t variant, const DriveScript::Step& step);
     /// Frame 0 (the scene as assembled, and again as restarted) and after
     /// every frame: each car's state and the active car (-1 for none). False

@@ -35,6 +35,9 @@ public:
     struct Settings {
         double dt = 1.0 / 60.0; ///< frame interval, seconds
         long frames = 0;        ///< frames the drive will take after frame 0
+        /// Restarts it will take: each is one of those frames, the scene
+        /// again at frame 0, and no time driven.
+        long restarts = 0;
         /// Track points closer than this to the last one kept are left out
         /// (world units); 0 keeps every frame's, up to the cap.
         float trackSpacing = 0.0f;
@@ -138,8 +141,12 @@ public:
     /// Simulated seconds from the first frame to the last, summed over the
     /// restarts.
     double duration() const { return frames > 0 ? (frames - 1 - restarts) * settings.dt : 0.0; }
-    /// Simulated seconds the whole drive was to take.
+    /// The whole drive's frames after frame 0 as seconds: the time panels'
+    /// span, which has a column for the scene again at each restart.
     double plannedDuration() const { return settings.frames * settings.dt; }
+    /// Simulated seconds the whole drive was to take, summed over the
+    /// restarts, as duration() is once it has.
+    double plannedSimulated() const { return (settings.frames - settings.restarts) * settings.dt; }
     /// Seconds between dots: 1, doubled whenever a car has too many.
     double getDotInterval() const { return dotInterval; }
 

@@ -13,6 +13,7 @@ PlotOutput::PlotOutput(const DriveSetup& setup)
       settings(plot.recordSettings(setup.options.plotWidth, setup.options.plotHeight, setup.dt,
                                    setup.totalFrames))
 {
+    settings.restarts = static_cast<long>(setup.segments.size()) - 1;
 }
 
 bool PlotOutput::finish(const std::vector<std::string>& failures, std::string& error)

@@ -18,22 +18,16 @@ bool shown(const DriveOptions& options)
 ProgressOutput::ProgressOutput(const DriveSetup& setup)
     : progress(static_cast<double>(setup.options.variants.size()) * setup.totalFrames * setup.dt,
                shown(setup.options)),
-      dt(setup.dt)
+      dt(setup.dt), seen(setup.options.variants.size(), 0)
 {
-    if (setup.options.variants.size() > 1)
-        done.assign(setup.options.variants.size(), 0.0);
 }
 
-bool ProgressOutput::frame(size_t variant, long frame, const std::vector<CarState>&, int,
-                           std::string&)
+bool ProgressOutput::frame(size_t variant, long, const std::vector<CarState>&, int, std::string&)
 {
-    if (done.empty()) {
-        progress.update(frames++ * dt);
-        return true;
-    }
-    doneSum += frame * dt - done[variant];
-    done[variant] = frame * dt;
-    progress.update(doneSum);
+    // Each variant's first frame is the scene as built: no time done yet.
+    if (seen[variant]++ > 0)
+        ++done;
+    progress.update(done * dt);
     return true;
 }
 

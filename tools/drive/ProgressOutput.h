@@ -19,9 +19,10 @@ public:
 private:
     DriveProgress progress;
     double dt;
-    /// A single drive's frames seen, restarts' frames 0 included.
-    long frames = 0;
-    /// Each variant's simulated seconds done, and their sum.
-    std::vector<double> done;
-    double doneSum = 0.0;
+    /// Each variant's frames seen (one for a single drive), restarts'
+    /// frames 0 included: a restart numbers its frames from 0 again, but
+    /// the drive goes on.
+    std::vector<long> seen;
+    /// Frame intervals done, over every variant.
+    long done = 0;
 };

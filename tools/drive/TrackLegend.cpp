@@ -57,7 +57,7 @@ void TrackLegend::drawVariants(const std::vector<Variant>& variants, const Terra
     const DriveRecord& first = *variants.front().record;
     paragraph(title, QString("Tolvane drive: %1 variants").arg(variants.size()), 0, 2);
     paragraph(body,
-              QString::fromStdString(format("%.2f s simulated each", first.plannedDuration())), 0,
+              QString::fromStdString(format("%.2f s simulated each", first.plannedSimulated())), 0,
               10);
     // Past a few variants, a line each: the legend must leave room for the
     // marks and the script, and never reach into the panel below it.

@@ -459,7 +459,8 @@ void TrackMap::drawVariants(QPainter& p, const std::vector<Variant>& variants) c
     drawBackground(p);
     const float width = 2.6f * unit;
     // Halos under every line first, so that crossings stay readable; then
-    // each variant's lines, the first on top.
+    // each variant's lines, the first on top. A restart starts a track
+    // again where the car was built, as on a single drive's map.
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t v = variants.size(); v-- > 0;) {
             const DriveRecord& record = *variants[v].record;
@@ -471,8 +472,12 @@ void TrackMap::drawVariants(QPainter& p, const std::vector<Variant>& variants) c
                         ++last;
                     if (track[first].active) {
                         QPainterPath path(toMap(track[first].x, track[first].z));
-                        for (size_t i = first + 1; i <= last; ++i)
-                            path.lineTo(toMap(track[i].x, track[i].z));
+                        for (size_t i = first + 1; i <= last; ++i) {
+                            if (track[i].restarted)
+                                path.moveTo(toMap(track[i].x, track[i].z));
+                            else
+                                path.lineTo(toMap(track[i].x, track[i].z));
+                        }
                         p.setBrush(Qt::NoBrush);
                         p.setPen(pass == 0 ? QPen(PlotStyle::halo(), width + 2.4f * unit,
                                                   Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)

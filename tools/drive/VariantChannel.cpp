@@ -55,9 +55,11 @@ bool VariantChannel::flush()
     return true;
 }
 
-bool VariantChannel::stepStarts(const std::string& text)
+bool VariantChannel::stepStarts(size_t step)
 {
-    return put(Kind::StepStarts, text.substr(0, 1000), false);
+    std::string payload;
+    append(payload, static_cast<std::uint64_t>(step));
+    return put(Kind::StepStarts, payload, false);
 }
 
 bool VariantChannel::frame(long frame, const std::vector<CarState>& cars, int active)
@@ -97,6 +99,10 @@ bool VariantChannel::take(const char* bytes, size_t count, std::vector<Message>&
         m.kind = kind;
         switch (kind) {
         case Kind::StepStarts:
+            if (size != sizeof(std::uint64_t))
+                return false;
+            m.step = static_cast<size_t>(read<std::uint64_t>(p));
+            break;
         case Kind::Failed:
             m.text.assign(p, size);
             break;

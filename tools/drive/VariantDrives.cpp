@@ -156,15 +156,21 @@ bool VariantDrives::run(size_t jobs, const Listener& listener, std::string& erro
                 continue;
             messages.clear();
             Outcome& o = results[r.variant];
-            if (n > 0 && !r.channel.take(bytes.data(), static_cast<size_t>(n), messages)) {
+            auto notADrive = [&] {
                 o.failure = "its process wrote what is not a drive";
                 r.said = true;
-            }
-            for (const VariantChannel::Message& m : messages) {
+            };
+            if (n > 0 && !r.channel.take(bytes.data(), static_cast<size_t>(n), messages))
+                notADrive();
+            // Nothing after a step the script does not have is handed on.
+            bool stepKnown = true;
+            for (size_t k = 0; k < messages.size() && stepKnown; ++k) {
+                const VariantChannel::Message& m = messages[k];
                 switch (m.kind) {
                 case VariantChannel::Kind::StepStarts:
-                    if (listener.stepStarts)
-                        listener.stepStarts(r.variant, m.text);
+                    stepKnown = !listener.stepStarts || listener.stepStarts(r.variant, m.step);
+                    if (!stepKnown)
+                        notADrive();
                     break;
                 case VariantChannel::Kind::Frame:
                     r.lastFrame = m.frame;

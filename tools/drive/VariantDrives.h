@@ -15,7 +15,10 @@
 class VariantDrives {
 public:
     struct Listener {
-        std::function<void(size_t variant, const std::string& text)> stepStarts;
+        /// The variant began the script's step-th step. False if the
+        /// script has none such: the variant fails, as its process wrote
+        /// what is not a drive.
+        std::function<bool(size_t variant, size_t step)> stepStarts;
         /// Returning false ends every drive.
         std::function<bool(size_t variant, long frame, const std::vector<CarState>& cars,
                            int active)>

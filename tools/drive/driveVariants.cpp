@@ -47,7 +47,7 @@ int driveVariants(const DriveOptions& options, const DriveScript& script, const 
     std::unique_ptr<HeadlessDrive> scene;
     if (!options.plotPath.empty())
         scene = std::make_unique<HeadlessDrive>(options.ground, variants.front().description);
-    const DriveSetup setup{options, scene.get(), dt, frames, {frames}, nullptr};
+    const DriveSetup setup{options, scene.get(), dt, frames, script.segmentFrames(dt), nullptr};
     DriveOutputs outputs(setup);
     std::string error;
     if (!outputs.begin(error))
@@ -58,11 +58,15 @@ int driveVariants(const DriveOptions& options, const DriveScript& script, const 
         own.push_back(v.arguments);
     VariantDrives drives(program, sharedOptions(options), own, options.script, dt);
     VariantDrives::Listener listener;
-    // A variant's process hands on each step's text alone.
-    listener.stepStarts = [&](size_t v, const std::string& text) {
-        DriveScript::Step step;
-        step.text = text;
-        outputs.step(v, step);
+    // A variant's process says which step begins; the outputs are told the
+    // whole step, parsed here from the same text, as a drive alone tells
+    // them (a restart starts the CSV's sampling and the plot's tracks again).
+    const std::vector<DriveScript::Step>& steps = script.getSteps();
+    listener.stepStarts = [&](size_t v, size_t step) {
+        if (step >= steps.size())
+            return false;
+        outputs.step(v, steps[step]);
+        return true;
     };
     listener.frame = [&](size_t v, long frame, const std::vector<CarState>& cars, int active) {
         return outputs.frame(v, frame, cars, active, error);
