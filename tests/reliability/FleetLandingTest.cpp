@@ -10,11 +10,11 @@
 #include "tests/scene/SceneFixture.h"
 #include "tools/support/OdeMessages.h"
 
+#include "app/handSteppedWorld.h"
 #include "physics/Simulator.h"
 #include "vehicle/buildCar.h"
 
 #include <Inventor/SoDB.h>
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,7 @@ constexpr float carHalfLength = 4.2f;
 TEST(FleetLanding, SixtyFourCarsLandAndDriveOffWithoutASolverFailure)
 {
     SoDB::init();
-    World* world = keep(new World);
-    world->initScene();
-    world->stepSensor->unschedule();
+    World* world = keep(handSteppedWorld());
     Scene* scene = keep(new Scene(world));
     scene->buildGround();
     scene->buildRamp();

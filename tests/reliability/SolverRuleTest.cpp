@@ -13,6 +13,7 @@
 
 #include "app/Scene.h"
 #include "app/World.h"
+#include "app/handSteppedWorld.h"
 #include "physics/BoxShapeData.h"
 #include "physics/PlacedShape.h"
 #include "physics/Simulator.h"
@@ -21,7 +22,6 @@
 #include "vehicle/CarSettings.h"
 
 #include <Inventor/SoDB.h>
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <gtest/gtest.h>
 
@@ -284,9 +284,7 @@ Built soakScene()
 Built plateScene()
 {
     SoDB::init();
-    World* world = keep(new World);
-    world->initScene();
-    world->stepSensor->unschedule();
+    World* world = keep(handSteppedWorld());
     Scene* scene = keep(new Scene(world));
     scene->buildGround();
     const CarSettings car;

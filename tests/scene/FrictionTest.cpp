@@ -5,6 +5,7 @@
 // sliding across the ramp.
 
 #include "SceneFixture.h"
+#include "app/handSteppedWorld.h"
 
 #include "physics/BoxShapeData.h"
 #include "physics/ContactLoad.h"
@@ -155,8 +156,7 @@ TEST(Friction, EveryWheelGripsWithinItsLoadInDrivesToTheTyresLimit)
 TEST(Friction, ABoxSlidingAcrossTheRampGripsWithinItsLoad)
 {
     SoDB::init();
-    World* world = keep(new World);
-    world->initScene();
+    World* world = keep(handSteppedWorld());
     Scene* scene = keep(new Scene(world));
     scene->buildGround();
     scene->buildRamp();

@@ -4,6 +4,7 @@
 #include "SceneFixture.h"
 
 #include "app/WorldSettings.h"
+#include "app/handSteppedWorld.h"
 #include "physics/BoxShapeData.h"
 #include "physics/Simulator.h"
 #include "physics/SphereShapeData.h"
@@ -16,7 +17,6 @@
 #include <Inventor/nodes/SoMatrixTransform.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <gtest/gtest.h>
 
@@ -94,9 +94,7 @@ protected:
     void SetUp() override
     {
         SoDB::init();
-        world = keep(new World);
-        world->initScene();
-        world->stepSensor->unschedule();
+        world = keep(handSteppedWorld());
         scene = keep(new Scene(world));
         scene->buildGround();
         scene->buildRamp();

@@ -10,13 +10,13 @@
 
 #include "app/GroundDistance.h"
 #include "app/WorldSettings.h"
+#include "app/handSteppedWorld.h"
 #include "physics/BoxShapeData.h"
 #include "physics/MaterialMixing.h"
 #include "physics/Simulator.h"
 #include "physics/SphereShapeData.h"
 
 #include <Inventor/SoDB.h>
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <gtest/gtest.h>
 
@@ -58,9 +58,7 @@ const Case targets[] = {
 Scene* groundFor(Target target, World*& world)
 {
     SoDB::init();
-    world = keep(new World);
-    world->initScene();
-    world->stepSensor->unschedule();
+    world = keep(handSteppedWorld());
     Scene* scene = keep(new Scene(world, target == Target::FlatPlane ? Scene::Ground::Flat
                                                                      : Scene::Ground::Terrain));
     scene->buildGround();

@@ -1,8 +1,8 @@
 #include "SceneFixture.h"
+#include "app/handSteppedWorld.h"
 
 #include <Inventor/SbRotation.h>
 #include <Inventor/SoDB.h>
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 namespace scene_test {
 
@@ -10,9 +10,7 @@ namespace scene_test {
 DemoScene::DemoScene(Scene::Ground ground, const CarDescription& description)
 {
     SoDB::init();
-    world = keep(new World);
-    world->initScene();
-    world->stepSensor->unschedule(); // stepped by hand, at the frame interval
+    world = keep(handSteppedWorld()); // stepped at the frame interval
     scene = keep(new Scene(world, ground, description));
     scene->assemble();
 }

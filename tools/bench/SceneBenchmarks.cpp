@@ -24,12 +24,11 @@
 #include "app/CarDescriptionText.h"
 #include "app/Scene.h"
 #include "app/World.h"
+#include "app/handSteppedWorld.h"
 #include "app/holdCar.h"
 #include "objects/Car.h"
 #include "objects/PhysObject.h"
 #include "physics/Simulator.h"
-
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <benchmark/benchmark.h>
 
@@ -329,9 +328,7 @@ void Startup(benchmark::State& state)
     double floorSeconds = 0.0;
     for (auto _ : state) {
         double start = threadCpuSeconds();
-        World* world = new World;
-        world->initScene();
-        world->stepSensor->unschedule();
+        World* world = handSteppedWorld();
         Scene* scene = new Scene(world);
         scene->assemble();
         startupSeconds += threadCpuSeconds() - start;

@@ -5,10 +5,9 @@
 
 #include "app/Scene.h"
 #include "app/World.h"
+#include "app/handSteppedWorld.h"
 #include "physics/Simulator.h"
 #include "vehicle/buildCar.h"
-
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <cassert>
 #include <cmath>
@@ -57,9 +56,7 @@ std::vector<Place> places(const Scene& scene)
 
 CarFleet::CarFleet(int cars) : carCount(cars)
 {
-    world = new World;
-    world->initScene();
-    world->stepSensor->unschedule();
+    world = handSteppedWorld();
     scene = new Scene(world);
     scene->buildGround();
     scene->buildRamp();

@@ -5,18 +5,15 @@
 
 #include "app/Scene.h"
 #include "app/World.h"
+#include "app/handSteppedWorld.h"
 #include "physics/Simulator.h"
-
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <cmath>
 
 DemoDrive::DemoDrive(bool driving, bool pictures) : driving(driving), pictures(pictures)
 {
-    world = new World;
-    world->initScene();
     // Stepped here frame by frame, not by the wall clock.
-    world->stepSensor->unschedule();
+    world = handSteppedWorld();
     scene = new Scene(world);
     scene->assemble();
 }
