@@ -10,11 +10,8 @@
 #include "tests/scene/SceneFixture.h"
 #include "tools/support/OdeMessages.h"
 
-#include "app/handSteppedWorld.h"
 #include "physics/Simulator.h"
 #include "vehicle/buildCar.h"
-
-#include <Inventor/SoDB.h>
 
 #include <gtest/gtest.h>
 
@@ -37,11 +34,9 @@ constexpr float carHalfLength = 4.2f;
 
 TEST(FleetLanding, SixtyFourCarsLandAndDriveOffWithoutASolverFailure)
 {
-    SoDB::init();
-    World* world = keep(handSteppedWorld());
-    Scene* scene = keep(new Scene(world));
-    scene->buildGround();
-    scene->buildRamp();
+    const DemoScene ground = DemoScene::groundOnly();
+    World* world = ground.world;
+    const Scene* scene = ground.scene;
     const Terrain& terrain = scene->HMap;
     const SbBox3f ramp = scene->getRamp()->bounds();
     for (int row = 0; row < rows && static_cast<int>(world->cars.size()) < cars; ++row) {

@@ -5,7 +5,6 @@
 // sliding across the ramp.
 
 #include "SceneFixture.h"
-#include "app/handSteppedWorld.h"
 
 #include "physics/BoxShapeData.h"
 #include "physics/ContactLoad.h"
@@ -13,8 +12,6 @@
 #include "physics/MaterialMixing.h"
 #include "physics/Simulator.h"
 #include "vehicle/CarSettings.h"
-
-#include <Inventor/SoDB.h>
 
 #include <gtest/gtest.h>
 
@@ -155,11 +152,9 @@ TEST(Friction, EveryWheelGripsWithinItsLoadInDrivesToTheTyresLimit)
 
 TEST(Friction, ABoxSlidingAcrossTheRampGripsWithinItsLoad)
 {
-    SoDB::init();
-    World* world = keep(handSteppedWorld());
-    Scene* scene = keep(new Scene(world));
-    scene->buildGround();
-    scene->buildRamp();
+    const DemoScene ground = DemoScene::groundOnly();
+    World* world = ground.world;
+    const Scene* scene = ground.scene;
     world->simulator->setContactRecording(true);
     // On the ramp's top near its middle, thrown across it and down it.
     physics::BoxShapeData box;

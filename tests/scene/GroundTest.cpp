@@ -4,12 +4,10 @@
 #include "SceneFixture.h"
 
 #include "app/WorldSettings.h"
-#include "app/handSteppedWorld.h"
 #include "physics/BoxShapeData.h"
 #include "physics/Simulator.h"
 #include "physics/SphereShapeData.h"
 
-#include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoEnvironment.h>
@@ -93,11 +91,9 @@ class GroundOnly : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SoDB::init();
-        world = keep(handSteppedWorld());
-        scene = keep(new Scene(world));
-        scene->buildGround();
-        scene->buildRamp();
+        const DemoScene ground = DemoScene::groundOnly();
+        world = ground.world;
+        scene = ground.scene;
     }
     physics::Solid* drop(const physics::ShapeData& shape, float x, float y, float z)
     {

@@ -15,6 +15,17 @@ DemoScene::DemoScene(Scene::Ground ground, const CarDescription& description)
     scene->assemble();
 }
 
+DemoScene DemoScene::groundOnly(Scene::Ground ground, Ramp ramp)
+{
+    SoDB::init();
+    World* world = keep(handSteppedWorld());
+    Scene* scene = keep(new Scene(world, ground));
+    scene->buildGround();
+    if (ramp == Ramp::With)
+        scene->buildRamp();
+    return DemoScene(world, scene);
+}
+
 void DemoScene::releaseAll()
 {
     for (KeyState& k : world->keys)
