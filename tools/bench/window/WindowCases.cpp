@@ -55,6 +55,17 @@ bool shown(benchmark::State& state, World* world)
     return false;
 }
 
+/// The start-up view standing, as the window shows it once the cars have
+/// settled, with the program's overlay. The overlay is made before they
+/// settle, so that its physics view has the last step's contacts to draw,
+/// as in the program.
+struct SettledView {
+    SettledView() { drive.run(settleSeconds); }
+
+    DemoDrive drive{false, true};
+    ProgramOverlay overlay{*drive.getWorld(), drive.getScene()};
+};
+
 /// Draws a frame at once; its wall-clock seconds.
 double timedFrame()
 {
@@ -102,17 +113,14 @@ enum Overlaid {
 /// over the iterations.
 void DrawnFrameStanding(benchmark::State& state)
 {
-    DemoDrive drive(false, true);
-    // Made before the cars settle: the physics view has the last step's
-    // contacts to draw, as in the program.
-    ProgramOverlay overlay(*drive.getWorld(), drive.getScene());
-    drive.run(settleSeconds);
-    if (!shown(state, drive.getWorld()))
+    SettledView view;
+    if (!shown(state, view.drive.getWorld()))
         return;
+    Overlay& overlay = view.overlay.getOverlay();
     const std::vector<double> total = framesInTurn(state, OverlaidCount, [&](int way) {
-        window->setOverlay(way == Plain ? nullptr : &overlay.getOverlay());
-        overlay.getOverlay().setPanelShown(way == Shown);
-        overlay.getOverlay().setPhysicsViewShown(way == Shown);
+        window->setOverlay(way == Plain ? nullptr : &overlay);
+        overlay.setPanelShown(way == Shown);
+        overlay.setPhysicsViewShown(way == Shown);
         return timedFrame();
     });
     state.counters["hidden/plain"] = total[Hidden] / total[Plain];
@@ -137,13 +145,11 @@ enum Seen {
 /// terrain and less sky).
 void DrawnFrameCameras(benchmark::State& state)
 {
-    DemoDrive drive(false, true);
-    ProgramOverlay overlay(*drive.getWorld(), drive.getScene());
-    drive.run(settleSeconds);
-    if (!shown(state, drive.getWorld()))
+    SettledView view;
+    if (!shown(state, view.drive.getWorld()))
         return;
-    window->setOverlay(&overlay.getOverlay());
-    CameraRig& cameras = overlay.getOverlay().getCameraRig();
+    window->setOverlay(&view.overlay.getOverlay());
+    CameraRig& cameras = view.overlay.getOverlay().getCameraRig();
     const std::vector<double> total = framesInTurn(state, SeenCount, [&](int way) {
         cameras.holdStill(false);
         cameras.setMode(way == Chase   ? CameraRig::Chase
