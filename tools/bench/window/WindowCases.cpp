@@ -7,11 +7,11 @@
 
 #include "tools/bench/window/WindowCases.h"
 
+#include "tools/bench/ReplayedDrive.h"
 #include "tools/bench/scenes/DemoDrive.h"
 #include "tools/bench/scenes/RecordedDrive.h"
 #include "tools/bench/window/BenchWindow.h"
 
-#include "app/CarTuning.h"
 #include "app/ProgramOverlay.h"
 #include "app/ReplayPlayer.h"
 #include "app/World.h"
@@ -209,16 +209,11 @@ void DrawnFrameReplay(benchmark::State& state)
     RecordedDrive recorded(seconds + 1.0);
     DemoDrive live(true, true);
     ProgramOverlay liveOverlay(*live.getWorld(), live.getScene());
-    DemoDrive replayed(false, true);
-    CarTuning tuning(*replayed.getWorld(), replayed.getScene());
-    ProgramOverlay replayOverlay(*replayed.getWorld(), replayed.getScene(), true);
-    ReplayPlayer player(*replayed.getWorld(), replayed.getScene(), tuning, recorded.recording,
-                        recorded.lines);
-    std::string error;
-    if (!player.begin(error)) {
-        state.SkipWithError(error.c_str());
+    ReplayedDrive replayed(recorded);
+    ProgramOverlay replayOverlay(*replayed.drive.getWorld(), replayed.drive.getScene(), true);
+    if (!replayed.begin(state))
         return;
-    }
+    ReplayPlayer& player = replayed.player;
     // The recorded interval each frame: one recorded step is due at each.
     const double frame = DemoDrive::frameInterval;
     live.run(settleSeconds);
@@ -230,7 +225,7 @@ void DrawnFrameReplay(benchmark::State& state)
         const bool replay = way == Replayed || way == ReplayPanel;
         ProgramOverlay& overlay = replay ? replayOverlay : liveOverlay;
         overlay.getOverlay().setPanelShown(way == LivePanel || way == ReplayPanel);
-        window->setScene(replay ? replayed.getWorld()->root : live.getWorld()->root);
+        window->setScene(replay ? replayed.drive.getWorld()->root : live.getWorld()->root);
         window->setOverlay(&overlay.getOverlay());
         const auto start = std::chrono::steady_clock::now();
         if (replay)
