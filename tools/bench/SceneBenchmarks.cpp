@@ -18,14 +18,11 @@
 #include "tools/bench/scenes/PatternDrive.h"
 #include "tools/bench/scenes/RawOdeDrive.h"
 #include "tools/bench/scenes/SharedTerrain.h"
-#include "tools/bench/scenes/WorldRelease.h"
 #include "tools/support/OdeMessages.h"
 
 #include "app/CarDescriptionReader.h"
 #include "app/CarDescriptionText.h"
-#include "app/Scene.h"
 #include "app/World.h"
-#include "app/handSteppedWorld.h"
 #include "app/holdCar.h"
 #include "objects/Car.h"
 #include "objects/PhysObject.h"
@@ -326,9 +323,7 @@ void Startup(benchmark::State& state)
     double floorSeconds = 0.0;
     for (auto _ : state) {
         double start = threadCpuSeconds();
-        World* world = handSteppedWorld();
-        Scene* scene = new Scene(world);
-        scene->assemble();
+        auto startup = std::make_unique<DemoDrive>(false, true);
         startupSeconds += threadCpuSeconds() - start;
 
         // The simulator, and with it ODE, lives until the release.
@@ -337,7 +332,7 @@ void Startup(benchmark::State& state)
         floorSeconds += threadCpuSeconds() - start;
 
         state.PauseTiming();
-        releaseWorld(world, scene);
+        startup.reset();
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
