@@ -18,11 +18,14 @@
 #include "tools/bench/scenes/PatternDrive.h"
 #include "tools/bench/scenes/RawOdeDrive.h"
 #include "tools/bench/scenes/SharedTerrain.h"
+#include "tools/bench/scenes/WorldRelease.h"
 #include "tools/support/OdeMessages.h"
 
 #include "app/CarDescriptionReader.h"
 #include "app/CarDescriptionText.h"
+#include "app/Scene.h"
 #include "app/World.h"
+#include "app/handSteppedWorld.h"
 #include "app/holdCar.h"
 #include "objects/Car.h"
 #include "objects/PhysObject.h"
@@ -323,7 +326,9 @@ void Startup(benchmark::State& state)
     double floorSeconds = 0.0;
     for (auto _ : state) {
         double start = threadCpuSeconds();
-        auto startup = std::make_unique<DemoDrive>(false, true);
+        World* world = handSteppedWorld();
+        Scene* scene = new Scene(world);
+        scene->assemble();
         startupSeconds += threadCpuSeconds() - start;
 
         // The simulator, and with it ODE, lives until the release.
@@ -332,7 +337,7 @@ void Startup(benchmark::State& state)
         floorSeconds += threadCpuSeconds() - start;
 
         state.PauseTiming();
-        startup.reset();
+        releaseWorld(world, scene);
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
