@@ -18,6 +18,7 @@ public:
     PatternDrive(const PatternDrive&) = delete;
     PatternDrive& operator=(const PatternDrive&) = delete;
 
+    /// One frame: the keys held, the kind's work, its step's contacts.
     void frame();
     /// Frames for the given simulated seconds.
     void run(double seconds);
@@ -36,8 +37,9 @@ protected:
     /// empty Scene of the program's on it for the kind to build. The scene
     /// graph's database must be initialised.
     explicit PatternDrive(bool driving);
-    /// A frame's work once its keys are held. A frame is shorter than an
-    /// internal step, so it must take one step at most.
+    /// A frame's work once its keys are held: one internal step at most (a
+    /// frame is shorter than a step), for only the last step's contacts are
+    /// counted.
     virtual void advance() = 0;
 
     World* const world;
