@@ -29,7 +29,6 @@
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <csignal>
 #include <cstdio>
@@ -154,7 +153,7 @@ int replay(const char* program, const std::string& path)
         new ProgramWorld(Scene::Ground::Terrain, recording->getDescription());
     World* world = &built->world();
     // The replay steps the world; its own step never runs.
-    world->stepSensor->unschedule();
+    world->pause();
     static ReplayPlayer* const player =
         new ReplayPlayer(*world, built->scene(), built->tuning(), *recording, *lines);
     if (!player->begin(error)) {

@@ -2,6 +2,7 @@
 // TAB moves the camera and the keys from car to car.
 
 #include "app/World.h"
+#include "app/handSteppedWorld.h"
 #include "objects/Car.h"
 #include "physics/GearedMotor.h"
 #include "physics/Joint.h"
@@ -12,7 +13,6 @@
 #include "tests/support/MotorRig.h"
 
 #include <Inventor/SoDB.h>
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <gtest/gtest.h>
 
@@ -31,10 +31,8 @@ protected:
         SoDB::init();
         // Worlds live as long as the process; the list keeps them reachable.
         static auto* worlds = new std::vector<World*>;
-        world = new World;
+        world = handSteppedWorld();
         worlds->push_back(world);
-        world->initScene();
-        world->stepSensor->unschedule();
     }
 
     Car* addCar()

@@ -13,9 +13,6 @@
 #include "physics/Simulator.h"
 #include "vehicle/buildCar.h"
 
-#include <Inventor/SoDB.h>
-#include <Inventor/sensors/SoOneShotSensor.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,13 +34,9 @@ constexpr float carHalfLength = 4.2f;
 
 TEST(FleetLanding, SixtyFourCarsLandAndDriveOffWithoutASolverFailure)
 {
-    SoDB::init();
-    World* world = keep(new World);
-    world->initScene();
-    world->stepSensor->unschedule();
-    Scene* scene = keep(new Scene(world));
-    scene->buildGround();
-    scene->buildRamp();
+    const DemoScene ground = DemoScene::groundOnly();
+    World* world = ground.world;
+    const Scene* scene = ground.scene;
     const Terrain& terrain = scene->HMap;
     const SbBox3f ramp = scene->getRamp()->bounds();
     for (int row = 0; row < rows && static_cast<int>(world->cars.size()) < cars; ++row) {

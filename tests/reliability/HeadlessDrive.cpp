@@ -5,12 +5,12 @@
 
 #include "app/Scene.h"
 #include "app/World.h"
+#include "app/handSteppedWorld.h"
 #include "objects/Car.h"
 #include "objects/PhysObject.h"
 #include "physics/Solid.h"
 
 #include <Inventor/SoDB.h>
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <cstdio>
 #include <initializer_list>
@@ -45,9 +45,7 @@ int main()
     SoDB::init();
     // Both live until the process ends, as in the program; the statics keep
     // them reachable for the checker.
-    static World* const world = new World;
-    world->initScene();
-    world->stepSensor->unschedule(); // stepped here, frame by frame
+    static World* const world = handSteppedWorld(); // stepped here, frame by frame
     static Scene* const scene = new Scene(world);
     scene->assemble();
 

@@ -20,9 +20,6 @@
 #include "physics/Solid.h"
 #include "vehicle/CarSettings.h"
 
-#include <Inventor/SoDB.h>
-#include <Inventor/sensors/SoOneShotSensor.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -283,19 +280,15 @@ Built soakScene()
 /// The terrain and its walls with one plate of a car's deck over it.
 Built plateScene()
 {
-    SoDB::init();
-    World* world = keep(new World);
-    world->initScene();
-    world->stepSensor->unschedule();
-    Scene* scene = keep(new Scene(world));
-    scene->buildGround();
+    const DemoScene ground =
+        DemoScene::groundOnly(Scene::Ground::Terrain, DemoScene::Ramp::Without);
     const CarSettings car;
     physics::BoxShapeData deck;
     const float r = Scene::wheelRadius;
     deck.dimensions = {car.deckSize.x * r, car.deckSize.y * r, car.deckSize.z * r};
     deck.material = car.bodyMaterial;
-    world->simulator->createSolid()->addShape(deck);
-    return {world, scene};
+    ground.world->simulator->createSolid()->addShape(deck);
+    return {ground.world, ground.scene};
 }
 
 TEST(SolverRules, EachReplaysAStepThatFailedWithoutIt)

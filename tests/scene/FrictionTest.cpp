@@ -13,8 +13,6 @@
 #include "physics/Simulator.h"
 #include "vehicle/CarSettings.h"
 
-#include <Inventor/SoDB.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,12 +152,9 @@ TEST(Friction, EveryWheelGripsWithinItsLoadInDrivesToTheTyresLimit)
 
 TEST(Friction, ABoxSlidingAcrossTheRampGripsWithinItsLoad)
 {
-    SoDB::init();
-    World* world = keep(new World);
-    world->initScene();
-    Scene* scene = keep(new Scene(world));
-    scene->buildGround();
-    scene->buildRamp();
+    const DemoScene ground = DemoScene::groundOnly();
+    World* world = ground.world;
+    const Scene* scene = ground.scene;
     world->simulator->setContactRecording(true);
     // On the ramp's top near its middle, thrown across it and down it.
     physics::BoxShapeData box;

@@ -8,7 +8,6 @@
 #include "physics/Simulator.h"
 #include "physics/SphereShapeData.h"
 
-#include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoEnvironment.h>
@@ -16,7 +15,6 @@
 #include <Inventor/nodes/SoMatrixTransform.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <gtest/gtest.h>
 
@@ -93,13 +91,9 @@ class GroundOnly : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SoDB::init();
-        world = keep(new World);
-        world->initScene();
-        world->stepSensor->unschedule();
-        scene = keep(new Scene(world));
-        scene->buildGround();
-        scene->buildRamp();
+        const DemoScene ground = DemoScene::groundOnly();
+        world = ground.world;
+        scene = ground.scene;
     }
     physics::Solid* drop(const physics::ShapeData& shape, float x, float y, float z)
     {

@@ -15,9 +15,6 @@
 #include "physics/Simulator.h"
 #include "physics/SphereShapeData.h"
 
-#include <Inventor/SoDB.h>
-#include <Inventor/sensors/SoOneShotSensor.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,15 +54,10 @@ const Case targets[] = {
 /// The ground alone, of the target's kind, without cars.
 Scene* groundFor(Target target, World*& world)
 {
-    SoDB::init();
-    world = keep(new World);
-    world->initScene();
-    world->stepSensor->unschedule();
-    Scene* scene = keep(new Scene(world, target == Target::FlatPlane ? Scene::Ground::Flat
-                                                                     : Scene::Ground::Terrain));
-    scene->buildGround();
-    scene->buildRamp();
-    return scene;
+    const DemoScene ground = DemoScene::groundOnly(
+        target == Target::FlatPlane ? Scene::Ground::Flat : Scene::Ground::Terrain);
+    world = ground.world;
+    return ground.scene;
 }
 
 /// A body of the given reach (radius or half-size) set off gap from the

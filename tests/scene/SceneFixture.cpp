@@ -1,8 +1,8 @@
 #include "SceneFixture.h"
+#include "app/handSteppedWorld.h"
 
 #include <Inventor/SbRotation.h>
 #include <Inventor/SoDB.h>
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 namespace scene_test {
 
@@ -10,11 +10,20 @@ namespace scene_test {
 DemoScene::DemoScene(Scene::Ground ground, const CarDescription& description)
 {
     SoDB::init();
-    world = keep(new World);
-    world->initScene();
-    world->stepSensor->unschedule(); // stepped by hand, at the frame interval
+    world = keep(handSteppedWorld()); // stepped at the frame interval
     scene = keep(new Scene(world, ground, description));
     scene->assemble();
+}
+
+DemoScene DemoScene::groundOnly(Scene::Ground ground, Ramp ramp)
+{
+    SoDB::init();
+    World* world = keep(handSteppedWorld());
+    Scene* scene = keep(new Scene(world, ground));
+    scene->buildGround();
+    if (ramp == Ramp::With)
+        scene->buildRamp();
+    return DemoScene(world, scene);
 }
 
 void DemoScene::releaseAll()

@@ -67,6 +67,14 @@ public:
     /// stepped by its sensor.
     DemoScene(World* world, Scene* scene) : world(world), scene(scene) {}
 
+    enum class Ramp { With, Without };
+    /// The program's ground of the given kind without cars, for bodies of a
+    /// test's own: the terrain or the flat plane, the walls and, unless left
+    /// out, the ramp (a saved state steps as it did only on the ground it
+    /// was saved on). World and scene live as long as the process.
+    static DemoScene groundOnly(Scene::Ground ground = Scene::Ground::Terrain,
+                                Ramp ramp = Ramp::With);
+
     /// Holds exactly the given keys for the given simulated seconds, stepping
     /// at the frame interval; calls check after every frame.
     void hold(std::initializer_list<World::KeyEntry> keys, float seconds,

@@ -1,5 +1,6 @@
 #include "vehicle/buildCar.h"
 #include "app/World.h"
+#include "app/handSteppedWorld.h"
 #include "objects/Car.h"
 #include "objects/PhysObject.h"
 #include "physics/BoxShapeData.h"
@@ -55,8 +56,7 @@ protected:
     void SetUp() override
     {
         SoDB::init();
-        world = new World; // lives as long as the process, like the program's
-        world->initScene();
+        world = handSteppedWorld(); // lives as long as the process, like the program's
     }
     World* world = nullptr;
 };

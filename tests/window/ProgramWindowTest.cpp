@@ -15,6 +15,7 @@
 #include "app/SessionRecorder.h"
 #include "app/SessionReplay.h"
 #include "app/base/LineReader.h"
+#include "app/handSteppedWorld.h"
 #include "physics/ContactPoint.h"
 #include "physics/Simulator.h"
 #include "tests/support/FileText.h"
@@ -124,9 +125,7 @@ protected:
         ASSERT_TRUE(session->isOpen());
         ASSERT_TRUE(session->hasXTest());
 
-        world = keep(new World);
-        world->initScene();
-        world->pause();
+        world = keep(handSteppedWorld());
         scene = keep(new Scene(world));
         scene->assemble();
         // As start-up wires it.

@@ -6,10 +6,9 @@
 // the engine; the targets step through the spacing so that the worst of
 // them is near the worst any seek can take.
 
-#include "tools/bench/scenes/DemoDrive.h"
+#include "tools/bench/ReplayedDrive.h"
 #include "tools/bench/scenes/RecordedDrive.h"
 
-#include "app/CarTuning.h"
 #include "app/ReplayPlayer.h"
 
 #include <benchmark/benchmark.h>
@@ -50,15 +49,10 @@ void ReplaySeek(benchmark::State& state)
 {
     RecordedDrive& recorded = tenMinutes();
     for (auto _ : state) {
-        DemoDrive drive(false, true);
-        CarTuning tuning(*drive.getWorld(), drive.getScene());
-        ReplayPlayer player(*drive.getWorld(), drive.getScene(), tuning, recorded.recording,
-                            recorded.lines);
-        std::string error;
-        if (!player.begin(error)) {
-            state.SkipWithError(error.c_str());
+        ReplayedDrive replayed(recorded);
+        if (!replayed.begin(state))
             return;
-        }
+        ReplayPlayer& player = replayed.player;
         const Clock::time_point coverStart = Clock::now();
         while (player.runAhead(Clock::now() + std::chrono::milliseconds(20))) {
         }

@@ -15,6 +15,7 @@
 #include "tools/bench/ThreadCpuClock.h"
 #include "tools/bench/fleet/CarFleet.h"
 #include "tools/bench/scenes/DemoDrive.h"
+#include "tools/bench/scenes/PatternDrive.h"
 #include "tools/bench/scenes/RawOdeDrive.h"
 #include "tools/bench/scenes/SharedTerrain.h"
 #include "tools/bench/scenes/WorldRelease.h"
@@ -24,12 +25,11 @@
 #include "app/CarDescriptionText.h"
 #include "app/Scene.h"
 #include "app/World.h"
+#include "app/handSteppedWorld.h"
 #include "app/holdCar.h"
 #include "objects/Car.h"
 #include "objects/PhysObject.h"
 #include "physics/Simulator.h"
-
-#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <benchmark/benchmark.h>
 
@@ -64,36 +64,57 @@ constexpr int fleetIterations(int cars)
 constexpr long frameWindow = twoCarWindow * 60;
 constexpr long frameIterations = 2 * frameWindow;
 
-/// Runs the case's iterations as seconds of windows of fresh scenes made by
-/// make; reports simulated seconds per CPU second as "x real time" and
-/// contacts per step. Returns the CPU seconds of the timed seconds.
-template <typename Drive>
-double runWindows(benchmark::State& state, const std::function<std::unique_ptr<Drive>()>& make,
-                  int windowSeconds)
+/// Runs the case's iterations in windows of the given length: before each
+/// window, untimed, renew() takes the last window's scenes apart and builds
+/// fresh ones that settle; then iteration(left) runs each iteration, left
+/// the window's iterations still to come, this one included.
+template <typename Renew, typename Iteration>
+void inWindows(benchmark::State& state, long window, Renew renew, Iteration iteration)
 {
-    std::unique_ptr<Drive> drive;
-    int left = 0;
-    long steps = 0;
-    long contacts = 0;
-    double cpuSeconds = 0.0;
+    long left = 0;
     for (auto _ : state) {
         if (left == 0) {
             state.PauseTiming();
-            drive.reset();
-            drive = make();
-            drive->run(settleSeconds);
-            left = windowSeconds;
+            renew();
+            left = window;
             state.ResumeTiming();
         }
-        const long steps0 = drive->getStepCount();
-        const long contacts0 = drive->getContactTotal();
-        const double start = threadCpuSeconds();
-        drive->run(1.0);
-        cpuSeconds += threadCpuSeconds() - start;
-        steps += drive->getStepCount() - steps0;
-        contacts += drive->getContactTotal() - contacts0;
+        iteration(left);
         --left;
     }
+}
+
+using MakeDrive = std::function<std::unique_ptr<PatternDrive>()>;
+
+/// Takes drive apart, puts a new one from make in its place and lets its
+/// cars settle.
+void renew(std::unique_ptr<PatternDrive>& drive, const MakeDrive& make)
+{
+    drive.reset();
+    drive = make();
+    drive->run(settleSeconds);
+}
+
+/// Runs the case's iterations as seconds of windows of fresh scenes made by
+/// make; reports simulated seconds per CPU second as "x real time" and
+/// contacts per step. Returns the CPU seconds of the timed seconds.
+double runWindows(benchmark::State& state, const MakeDrive& make, int windowSeconds)
+{
+    std::unique_ptr<PatternDrive> drive;
+    long steps = 0;
+    long contacts = 0;
+    double cpuSeconds = 0.0;
+    inWindows(
+        state, windowSeconds, [&] { renew(drive, make); },
+        [&](long) {
+            const long steps0 = drive->getStepCount();
+            const long contacts0 = drive->getContactTotal();
+            const double start = threadCpuSeconds();
+            drive->run(1.0);
+            cpuSeconds += threadCpuSeconds() - start;
+            steps += drive->getStepCount() - steps0;
+            contacts += drive->getContactTotal() - contacts0;
+        });
     // Plain numbers: Google Benchmark's rates print as "63.2/s" and its
     // inverted rates in seconds.
     state.counters["x real time"] =
@@ -105,7 +126,7 @@ double runWindows(benchmark::State& state, const std::function<std::unique_ptr<D
 /// The window's work without drawing: controls, physics, pictures, camera.
 void DemoScene(benchmark::State& state, bool driving)
 {
-    runWindows<DemoDrive>(
+    runWindows(
         state, [driving] { return std::make_unique<DemoDrive>(driving, true); }, twoCarWindow);
 }
 BENCHMARK_CAPTURE(DemoScene, standing, false)
@@ -126,25 +147,21 @@ void LayerAndRawOde(benchmark::State& state, bool driving)
     std::unique_ptr<DemoDrive> layer;
     std::unique_ptr<RawOdeDrive> jointed;
     std::unique_ptr<RawOdeDrive> oneBody;
-    int left = 0;
     double layerSeconds = 0.0;
     double jointedSeconds = 0.0;
     double oneBodySeconds = 0.0;
-    for (auto _ : state) {
-        if (left == 0) {
-            state.PauseTiming();
-            layer.reset();
-            jointed.reset();
-            oneBody.reset();
-            layer = std::make_unique<DemoDrive>(driving, false);
-            jointed = std::make_unique<RawOdeDrive>(driving, RawOdeScene::CarBodies::JointedParts);
-            oneBody = std::make_unique<RawOdeDrive>(driving, RawOdeScene::CarBodies::OneBody);
-            layer->run(settleSeconds);
-            jointed->run(settleSeconds);
-            oneBody->run(settleSeconds);
-            left = twoCarWindow;
-            state.ResumeTiming();
-        }
+    auto renewAll = [&] {
+        layer.reset();
+        jointed.reset();
+        oneBody.reset();
+        layer = std::make_unique<DemoDrive>(driving, false);
+        jointed = std::make_unique<RawOdeDrive>(driving, RawOdeScene::CarBodies::JointedParts);
+        oneBody = std::make_unique<RawOdeDrive>(driving, RawOdeScene::CarBodies::OneBody);
+        layer->run(settleSeconds);
+        jointed->run(settleSeconds);
+        oneBody->run(settleSeconds);
+    };
+    inWindows(state, twoCarWindow, renewAll, [&](long) {
         const double start = threadCpuSeconds();
         layer->run(1.0);
         const double afterLayer = threadCpuSeconds();
@@ -154,8 +171,7 @@ void LayerAndRawOde(benchmark::State& state, bool driving)
         layerSeconds += afterLayer - start;
         jointedSeconds += afterJointed - afterLayer;
         oneBodySeconds += threadCpuSeconds() - afterJointed;
-        --left;
-    }
+    });
     const double seconds = static_cast<double>(state.iterations());
     state.counters["layer ms"] = 1e3 * layerSeconds / seconds;
     state.counters["jointed ms"] = 1e3 * jointedSeconds / seconds;
@@ -180,27 +196,23 @@ void HeldGrab(benchmark::State& state)
 {
     std::unique_ptr<DemoDrive> free;
     std::unique_ptr<DemoDrive> held;
-    int left = 0;
     double freeSeconds = 0.0;
     double heldSeconds = 0.0;
     long contacts[2] = {0, 0};
-    for (auto _ : state) {
-        if (left == 0) {
-            state.PauseTiming();
-            free.reset();
-            held.reset();
-            free = std::make_unique<DemoDrive>(false, false);
-            held = std::make_unique<DemoDrive>(false, false);
-            free->run(settleSeconds);
-            held->run(settleSeconds);
-            World& world = *held->getWorld();
-            holdCar(world, *world.cars.front()->getDeck()->getSolid(), physics::Vec3{0, 0.075f, 0});
-            physics::HoldData none = *world.simulator->getHold();
-            none.maxForce = 0.0f;
-            world.simulator->hold(none);
-            left = twoCarWindow;
-            state.ResumeTiming();
-        }
+    auto renewBoth = [&] {
+        free.reset();
+        held.reset();
+        free = std::make_unique<DemoDrive>(false, false);
+        held = std::make_unique<DemoDrive>(false, false);
+        free->run(settleSeconds);
+        held->run(settleSeconds);
+        World& world = *held->getWorld();
+        holdCar(world, *world.cars.front()->getDeck()->getSolid(), physics::Vec3{0, 0.075f, 0});
+        physics::HoldData none = *world.simulator->getHold();
+        none.maxForce = 0.0f;
+        world.simulator->hold(none);
+    };
+    inWindows(state, twoCarWindow, renewBoth, [&](long left) {
         const long freeContacts = free->getContactTotal(), heldContacts = held->getContactTotal();
         // The order turns at every second: the second of a pair ran
         // 2.5 % faster in caches the first had filled.
@@ -215,8 +227,7 @@ void HeldGrab(benchmark::State& state)
         heldSeconds += first == held.get() ? between - start : end - between;
         contacts[0] += free->getContactTotal() - freeContacts;
         contacts[1] += held->getContactTotal() - heldContacts;
-        --left;
-    }
+    });
     state.counters["free ms"] = 1e3 * freeSeconds / static_cast<double>(state.iterations());
     state.counters["held/free"] = freeSeconds > 0.0 ? heldSeconds / freeSeconds : 0.0;
     state.counters["contacts held/free"] =
@@ -229,7 +240,7 @@ BENCHMARK(HeldGrab)->Iterations(twoCarIterations)->Unit(benchmark::kMillisecond)
 void Cars(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const double cpuSeconds = runWindows<CarFleet>(
+    const double cpuSeconds = runWindows(
         state, [count] { return std::make_unique<CarFleet>(count); }, fleetWindow);
     state.counters["ms per car"] =
         1e3 * cpuSeconds / (static_cast<double>(state.iterations()) * count);
@@ -252,21 +263,17 @@ void CarScaling(benchmark::State& state)
     // Windows of 2-car fleets per simulated second of 64 cars.
     constexpr int fewWindows = many / few / fleetWindow;
     std::unique_ptr<CarFleet> manyCars;
-    int manyLeft = 0;
     double manySeconds = 0.0;
     double fewSeconds = 0.0;
     long messages = 0;
-    for (auto _ : state) {
-        if (manyLeft == 0) {
-            state.PauseTiming();
-            manyCars.reset();
-            const OdeMessages landing;
-            manyCars = std::make_unique<CarFleet>(many);
-            manyCars->run(settleSeconds);
-            messages += landing.count();
-            manyLeft = fleetWindow;
-            state.ResumeTiming();
-        }
+    auto renewMany = [&] {
+        manyCars.reset();
+        const OdeMessages landing;
+        manyCars = std::make_unique<CarFleet>(many);
+        manyCars->run(settleSeconds);
+        messages += landing.count();
+    };
+    inWindows(state, fleetWindow, renewMany, [&](long) {
         {
             const OdeMessages driving;
             const double start = threadCpuSeconds();
@@ -274,7 +281,6 @@ void CarScaling(benchmark::State& state)
             manySeconds += threadCpuSeconds() - start;
             messages += driving.count();
         }
-        --manyLeft;
         for (int w = 0; w < fewWindows; ++w) {
             state.PauseTiming();
             auto fewCars = std::make_unique<CarFleet>(few);
@@ -287,7 +293,7 @@ void CarScaling(benchmark::State& state)
             fewCars.reset();
             state.ResumeTiming();
         }
-    }
+    });
     const double seconds = static_cast<double>(state.iterations());
     const double perManyCar = manySeconds / (seconds * many);
     const double perFewCar = fewSeconds / (seconds * fewWindows * fleetWindow * few);
@@ -301,20 +307,11 @@ BENCHMARK(CarScaling)->Iterations(fleetWindow)->Unit(benchmark::kMillisecond);
 /// One frame of the window's work without drawing, the active car driving.
 void Frame(benchmark::State& state)
 {
-    std::unique_ptr<DemoDrive> drive;
-    long left = 0;
-    for (auto _ : state) {
-        if (left == 0) {
-            state.PauseTiming();
-            drive.reset();
-            drive = std::make_unique<DemoDrive>(true, true);
-            drive->run(settleSeconds);
-            left = frameWindow;
-            state.ResumeTiming();
-        }
-        drive->frame();
-        --left;
-    }
+    std::unique_ptr<PatternDrive> drive;
+    inWindows(
+        state, frameWindow,
+        [&] { renew(drive, [] { return std::make_unique<DemoDrive>(true, true); }); },
+        [&](long) { drive->frame(); });
 }
 BENCHMARK(Frame)->Iterations(frameIterations)->Unit(benchmark::kMicrosecond);
 
@@ -329,9 +326,7 @@ void Startup(benchmark::State& state)
     double floorSeconds = 0.0;
     for (auto _ : state) {
         double start = threadCpuSeconds();
-        World* world = new World;
-        world->initScene();
-        world->stepSensor->unschedule();
+        World* world = handSteppedWorld();
         Scene* scene = new Scene(world);
         scene->assemble();
         startupSeconds += threadCpuSeconds() - start;

@@ -1,22 +1,14 @@
 #include "tools/bench/fleet/CarFleet.h"
 
-#include "tools/bench/scenes/DrivePattern.h"
-#include "tools/bench/scenes/WorldRelease.h"
-
 #include "app/Scene.h"
 #include "app/World.h"
 #include "physics/Simulator.h"
 #include "vehicle/buildCar.h"
 
-#include <Inventor/sensors/SoOneShotSensor.h>
-
 #include <cassert>
-#include <cmath>
 #include <vector>
 
 namespace {
-
-constexpr float frameInterval = 1.0f / 60.0f;
 
 // The grid: 6 across by 11 along over the 64 x 128 terrain leaves about 3
 // units between neighbours (a car is 7.5 wide and 8.25 long). Driving the
@@ -55,12 +47,8 @@ std::vector<Place> places(const Scene& scene)
 
 } // namespace
 
-CarFleet::CarFleet(int cars) : carCount(cars)
+CarFleet::CarFleet(int cars) : PatternDrive(true), carCount(cars)
 {
-    world = new World;
-    world->initScene();
-    world->stepSensor->unschedule();
-    scene = new Scene(world);
     scene->buildGround();
     scene->buildRamp();
     const std::vector<Place> grid = places(*scene);
@@ -77,18 +65,8 @@ CarFleet::CarFleet(int cars) : carCount(cars)
     scene->placeFirstCamera();
 }
 
-CarFleet::~CarFleet()
+void CarFleet::advance()
 {
-    releaseWorld(world, scene);
-}
-
-void CarFleet::frame()
-{
-    const DrivePattern::Keys keys = DrivePattern::at(frames * static_cast<double>(frameInterval));
-    world->keys[World::KeyUp].held = keys.up;
-    world->keys[World::KeyDown].held = keys.down;
-    world->keys[World::KeyLeft].held = keys.left;
-    world->keys[World::KeyRight].held = keys.right;
     // The World's own controls, given each car in turn as the active one.
     Car* const active = world->activeCar;
     for (Car* car : world->cars) {
@@ -96,24 +74,7 @@ void CarFleet::frame()
         world->applyControls();
     }
     world->activeCar = active;
-
-    const long steps = getStepCount();
     world->simulator->simulate(frameInterval);
-    if (getStepCount() != steps)
-        contactTotal += world->simulator->getContactCount();
     world->updateCars();
     world->followCamera();
-    ++frames;
-}
-
-void CarFleet::run(double seconds)
-{
-    const long count = std::lround(seconds / frameInterval);
-    for (long i = 0; i < count; ++i)
-        frame();
-}
-
-long CarFleet::getStepCount() const
-{
-    return world->simulator->getStepCount();
 }

@@ -7,11 +7,11 @@
 
 #include "tools/bench/window/WindowCases.h"
 
+#include "tools/bench/ReplayedDrive.h"
 #include "tools/bench/scenes/DemoDrive.h"
 #include "tools/bench/scenes/RecordedDrive.h"
 #include "tools/bench/window/BenchWindow.h"
 
-#include "app/CarTuning.h"
 #include "app/ProgramOverlay.h"
 #include "app/ReplayPlayer.h"
 #include "app/World.h"
@@ -54,6 +54,17 @@ bool shown(benchmark::State& state, World* world)
     window->hide();
     return false;
 }
+
+/// The start-up view standing, as the window shows it once the cars have
+/// settled, with the program's overlay. The overlay is made before they
+/// settle, so that its physics view has the last step's contacts to draw,
+/// as in the program.
+struct SettledView {
+    SettledView() { drive.run(settleSeconds); }
+
+    DemoDrive drive{false, true};
+    ProgramOverlay overlay{*drive.getWorld(), drive.getScene()};
+};
 
 /// Draws a frame at once; its wall-clock seconds.
 double timedFrame()
@@ -102,17 +113,14 @@ enum Overlaid {
 /// over the iterations.
 void DrawnFrameStanding(benchmark::State& state)
 {
-    DemoDrive drive(false, true);
-    // Made before the cars settle: the physics view has the last step's
-    // contacts to draw, as in the program.
-    ProgramOverlay overlay(*drive.getWorld(), drive.getScene());
-    drive.run(settleSeconds);
-    if (!shown(state, drive.getWorld()))
+    SettledView view;
+    if (!shown(state, view.drive.getWorld()))
         return;
+    Overlay& overlay = view.overlay.getOverlay();
     const std::vector<double> total = framesInTurn(state, OverlaidCount, [&](int way) {
-        window->setOverlay(way == Plain ? nullptr : &overlay.getOverlay());
-        overlay.getOverlay().setPanelShown(way == Shown);
-        overlay.getOverlay().setPhysicsViewShown(way == Shown);
+        window->setOverlay(way == Plain ? nullptr : &overlay);
+        overlay.setPanelShown(way == Shown);
+        overlay.setPhysicsViewShown(way == Shown);
         return timedFrame();
     });
     state.counters["hidden/plain"] = total[Hidden] / total[Plain];
@@ -137,13 +145,11 @@ enum Seen {
 /// terrain and less sky).
 void DrawnFrameCameras(benchmark::State& state)
 {
-    DemoDrive drive(false, true);
-    ProgramOverlay overlay(*drive.getWorld(), drive.getScene());
-    drive.run(settleSeconds);
-    if (!shown(state, drive.getWorld()))
+    SettledView view;
+    if (!shown(state, view.drive.getWorld()))
         return;
-    window->setOverlay(&overlay.getOverlay());
-    CameraRig& cameras = overlay.getOverlay().getCameraRig();
+    window->setOverlay(&view.overlay.getOverlay());
+    CameraRig& cameras = view.overlay.getOverlay().getCameraRig();
     const std::vector<double> total = framesInTurn(state, SeenCount, [&](int way) {
         cameras.holdStill(false);
         cameras.setMode(way == Chase   ? CameraRig::Chase
@@ -203,16 +209,11 @@ void DrawnFrameReplay(benchmark::State& state)
     RecordedDrive recorded(seconds + 1.0);
     DemoDrive live(true, true);
     ProgramOverlay liveOverlay(*live.getWorld(), live.getScene());
-    DemoDrive replayed(false, true);
-    CarTuning tuning(*replayed.getWorld(), replayed.getScene());
-    ProgramOverlay replayOverlay(*replayed.getWorld(), replayed.getScene(), true);
-    ReplayPlayer player(*replayed.getWorld(), replayed.getScene(), tuning, recorded.recording,
-                        recorded.lines);
-    std::string error;
-    if (!player.begin(error)) {
-        state.SkipWithError(error.c_str());
+    ReplayedDrive replayed(recorded);
+    ProgramOverlay replayOverlay(*replayed.drive.getWorld(), replayed.drive.getScene(), true);
+    if (!replayed.begin(state))
         return;
-    }
+    ReplayPlayer& player = replayed.player;
     // The recorded interval each frame: one recorded step is due at each.
     const double frame = DemoDrive::frameInterval;
     live.run(settleSeconds);
@@ -224,7 +225,7 @@ void DrawnFrameReplay(benchmark::State& state)
         const bool replay = way == Replayed || way == ReplayPanel;
         ProgramOverlay& overlay = replay ? replayOverlay : liveOverlay;
         overlay.getOverlay().setPanelShown(way == LivePanel || way == ReplayPanel);
-        window->setScene(replay ? replayed.getWorld()->root : live.getWorld()->root);
+        window->setScene(replay ? replayed.drive.getWorld()->root : live.getWorld()->root);
         window->setOverlay(&overlay.getOverlay());
         const auto start = std::chrono::steady_clock::now();
         if (replay)
