@@ -5,6 +5,7 @@
 // others finish.
 
 #include "tests/drive/DriveProgram.h"
+#include "tests/drive/FifoWriter.h"
 #include "tools/xharness/ChildProcess.h"
 
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -22,6 +24,30 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* script = "up 2; up+left 2; tab; down 1; none 0.5";
+// Each stretch between restarts sampled as a drive of its own, its last
+// rows off the half-second grid; the restart after a tab gives the keys
+// back to the starting car.
+constexpr const char* restarted = "up 1.5; tab; up+left 1; restart; up+right 1.25";
+
+/// Where a drive of variants reads its script: the argument, a file, or a
+/// FIFO, which gives it once (to the drive that starts the variants).
+enum class Source { argument, file, fifo };
+
+/// The options that give a drive its script from the source: for a FIFO,
+/// one made in the folder that gives the text once, to the drive run while
+/// fifo lives.
+std::vector<std::string> scriptFrom(Source source, const DriveProgram& drive,
+                                    const std::string& text, std::unique_ptr<FifoWriter>& fifo)
+{
+    if (source == Source::argument)
+        return {text};
+    const char* name = source == Source::file ? "script.txt" : "script.fifo";
+    if (source == Source::file)
+        std::ofstream(drive.path(name), std::ios::binary) << text;
+    else
+        fifo = std::make_unique<FifoWriter>(drive.path(name), text);
+    return {"--script-file", name};
+}
 
 std::vector<std::string> linesOf(const std::string& text)
 {
@@ -50,27 +76,43 @@ TEST(DriveVariants, EachVariantDrivesAsItWouldAloneAndTheSummaryAndCsvNameIt)
 
     struct Case {
         const char* name;
-        const char* script;
+        const char* script;                  ///< as each variant alone is given it
         std::vector<std::string> csvOptions; ///< besides --csv
+        /// Where the variants read it from, and the text there: the same
+        /// steps, on lines, with comments and a byte-order mark.
+        Source source = Source::argument;
+        const char* written = "";
     };
     const Case cases[] = {
         {"a drive from start-up", script, {}},
-        // Each stretch between restarts sampled as a drive of its own, its
-        // last rows off the half-second grid; the restart after a tab gives
-        // the keys back to the starting car.
-        {"a drive with a restart",
-         "up 1.5; tab; up+left 1; restart; up+right 1.25",
-         {"--every", "0.5"}},
+        {"a drive with a restart", restarted, {"--every", "0.5"}},
+        // Each variant's process read the script file again and found no
+        // steps: the drive that starts them hands them the steps it read.
+        {"a drive from a script file",
+         script,
+         {},
+         Source::file,
+         "\xef\xbb\xbfup 2\n# into the bend\nup+left 2; tab\n\ndown 1; none 0.5"},
+        {"a drive with a restart from a FIFO",
+         restarted,
+         {"--every", "0.5"},
+         Source::fifo,
+         "up 1.5; tab\nup+left 1 # then as built again\nrestart\nup+right 1.25\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string variantsScript = c.source == Source::argument ? c.script : c.written;
         // One at a time and all at once write the same bytes.
         std::string csv;
         for (const char* jobs : {"1", "4"}) {
             SCOPED_TRACE(std::string("--jobs ") + jobs);
             std::vector<std::string> arguments = cars;
             arguments.insert(arguments.end(), c.csvOptions.begin(), c.csvOptions.end());
-            arguments.insert(arguments.end(), {"--jobs", jobs, "--csv", "all.csv", c.script});
+            arguments.insert(arguments.end(), {"--jobs", jobs, "--csv", "all.csv"});
+            std::unique_ptr<FifoWriter> fifo;
+            const std::vector<std::string> given =
+                scriptFrom(c.source, drive, variantsScript, fifo);
+            arguments.insert(arguments.end(), given.begin(), given.end());
             const DriveProgram::Result result = drive.run(arguments);
             ASSERT_EQ(result.status, 0) << result.err;
             EXPECT_EQ(result.err, "");
@@ -85,7 +127,10 @@ TEST(DriveVariants, EachVariantDrivesAsItWouldAloneAndTheSummaryAndCsvNameIt)
                            "friction_fr,friction_rl,friction_rr");
         const DriveProgram::Result summary = [&] {
             std::vector<std::string> arguments = cars;
-            arguments.push_back(c.script);
+            std::unique_ptr<FifoWriter> fifo;
+            const std::vector<std::string> given =
+                scriptFrom(c.source, drive, variantsScript, fifo);
+            arguments.insert(arguments.end(), given.begin(), given.end());
             return drive.run(arguments);
         }();
         ASSERT_EQ(summary.status, 0) << summary.err;
@@ -114,6 +159,48 @@ TEST(DriveVariants, EachVariantDrivesAsItWouldAloneAndTheSummaryAndCsvNameIt)
         }
         EXPECT_EQ(row, rows.size()) << "rows of no variant";
         EXPECT_EQ(summary.out, blocks);
+    }
+}
+
+TEST(DriveVariants, AFaultInAScriptFileIsReportedOnceAsForOneDrive)
+{
+    struct Case {
+        const char* name;
+        Source source;
+        const char* written;
+        const char* says; ///< in the one line that both drives write
+    };
+    const Case cases[] = {
+        {"a fault on a file's third line", Source::file,
+         "none 1\n# then faster\nup 1; upp 3\nnone 1\n",
+         "script 'script.txt', line 3: unknown key 'upp' in 'upp 3'"},
+        {"a fault in a FIFO", Source::fifo, "\xef\xbb\xbfup 1\nup+left -1\n",
+         "script 'script.fifo', line 2: negative duration in 'up+left -1'"},
+        // Each variant's process said so of the empty script it was handed.
+        {"a file of comments only", Source::file, "# to do\n\n", "script 'script.txt': no steps"},
+    };
+    const std::vector<std::string> variants[] = {{}, {"--set", "car.drive.torque=170,340"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveProgram drive;
+        std::vector<DriveProgram::Result> results;
+        for (const std::vector<std::string>& cars : variants) {
+            SCOPED_TRACE(cars.empty() ? "one drive" : "two variants");
+            std::vector<std::string> arguments = cars;
+            arguments.insert(arguments.end(), {"--csv", "out.csv", "--plot", "out.png"});
+            std::unique_ptr<FifoWriter> fifo;
+            const std::vector<std::string> given = scriptFrom(c.source, drive, c.written, fifo);
+            arguments.insert(arguments.end(), given.begin(), given.end());
+            const std::vector<std::string> before = drive.files();
+            const DriveProgram::Result result = drive.run(arguments);
+            EXPECT_EQ(result.status, 2) << result.err;
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+            EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+            EXPECT_EQ(drive.files(), before);
+            results.push_back(result);
+        }
+        EXPECT_EQ(results[1].err, results[0].err);
     }
 }
 

@@ -278,3 +278,11 @@ std::string DriveScript::summary() const
         s += (s.empty() ? "" : "; ") + step.text;
     return s;
 }
+
+std::string DriveScript::lines() const
+{
+    std::string s;
+    for (const Step& step : steps)
+        s += step.text + '\n';
+    return s;
+}

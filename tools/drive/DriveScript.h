@@ -76,6 +76,10 @@ public:
 
     /// The steps joined by "; ", as a one-line summary.
     std::string summary() const;
+    /// The steps one to a line: a text that reads as these same steps in
+    /// this order, whatever the script was read from. A FIFO gives its text
+    /// only once, and a long script on one line would pass the line limit.
+    std::string lines() const;
 
     const std::vector<Step>& getSteps() const { return steps; }
 

@@ -56,11 +56,13 @@ int driveVariants(const DriveOptions& options, const DriveScript& script, const 
     std::vector<std::vector<std::string>> own;
     for (const DriveVariants::Variant& v : variants)
         own.push_back(v.arguments);
-    VariantDrives drives(program, sharedOptions(options), own, options.script, dt);
+    // Every process reads the steps read here, not the script's own text:
+    // a script file may be a FIFO or standard input, which gives it once.
+    VariantDrives drives(program, sharedOptions(options), own, script.lines(), dt);
     VariantDrives::Listener listener;
     // A variant's process says which step begins; the outputs are told the
-    // whole step, parsed here from the same text, as a drive alone tells
-    // them (a restart starts the CSV's sampling and the plot's tracks again).
+    // whole step, the one of that number here, as a drive alone tells them
+    // (a restart starts the CSV's sampling and the plot's tracks again).
     const std::vector<DriveScript::Step>& steps = script.getSteps();
     listener.stepStarts = [&](size_t v, size_t step) {
         if (step >= steps.size())
